@@ -1,0 +1,215 @@
+#pragma once
+// The engine host: owns the scene objects and runs the frame. Everything happens on one thread.
+//
+// One frame, in order (Host::frame):
+//   1. systems' beginFrame (input, scene loads that became ready)
+//   2. start pass: onStart of components enabled since the last one (by execution order)
+//   3. fixed steps of 0.02 s game time: onFixedUpdate, then systems' fixedStep (physics, triggers,
+//      collisions); none while the time scale is 0
+//   4. onUpdate
+//   5. delayed calls and delayed destructions that are due, then sequences that are due
+//   6. onLateUpdate, then systems' lateFrame (animation, navigation)
+//   7. systems' render, then onGui (the immediate-mode GUI pass)
+//   8. sequences waiting for the end of the frame
+//   9. destruction queued during the frame (disable and destroy hooks run)
+//  10. systems' endFrame (present)
+//
+// Objects made or destroyed during a pass never upset it: a new component first runs a pass in the
+// next frame; destroyed objects read as empty at once but their memory is freed between passes.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/Chance.h"
+#include "host/core/Clock.h"
+#include "host/core/Component.h"
+#include "host/core/Log.h"
+#include "host/core/Scene.h"
+#include "host/core/SceneObject.h"
+#include "host/core/Scheduler.h"
+
+namespace gm {
+
+class Settings;
+
+// Facilities that plug into the frame (physics, navigation, animation, rendering, input).
+class HostSystem {
+public:
+    virtual ~HostSystem() = default;
+    virtual void beginFrame() {}
+    virtual void fixedStep() {}
+    virtual void lateFrame() {}
+    virtual void render() {}
+    virtual void endFrame() {}
+};
+
+struct HostOptions {
+    std::uint64_t seed = 0;
+    LogSink* logSink = nullptr;           // stderr when none is given
+    std::filesystem::path settingsFile;   // opened (or set aside when damaged) by the host
+    std::unique_ptr<Settings> settings;   // used instead of a file; in memory when neither is given
+};
+
+class Host {
+public:
+    static constexpr int kMaxMessageDepth = 64;
+
+    explicit Host(HostOptions options = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Chance& chance() { return chance_; }
+    Log& log() { return log_; }
+    Settings& settings() { return *settings_; }
+    // Hands the store to a successor host (a restart in tests); this host keeps an empty one.
+    std::unique_ptr<Settings> releaseSettings();
+    Scheduler& scheduler() { return scheduler_; }
+
+    // ---- scenes ------------------------------------------------------------------------------
+    Scene& activeScene() { return *activeScene_; }
+    Scene& createScene(std::string name, int buildIndex = -1);
+    void setActiveScene(Scene& scene) { activeScene_ = &scene; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene& keptScene() { return *keptScene_; }  // objects kept across loads
+
+    // ---- objects -----------------------------------------------------------------------------
+    // A new object, a root of the active scene or the last child of `parent`.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr, bool active = true);
+    // At the end of this frame, or after `delaySeconds` of game time.
+    void destroy(SceneObject* object, double delaySeconds = 0);
+    void destroy(Component* component, double delaySeconds = 0);
+    // At once: disable and destroy hooks run now and every handle reads empty from here on.
+    void destroyImmediate(SceneObject* object);
+    void destroyImmediate(Component* component);
+
+    // Lookups see only objects active in the hierarchy.
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy_)
+                if (T* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+    Component* findObjectOfType(const TypeInfo& type) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // ---- named messages ----------------------------------------------------------------------
+    // Calls every method of that name on every live component of `target` (send) or of `target`
+    // and all its active descendants (broadcast), synchronously, enabled components or not. Only
+    // objects active in the hierarchy receive. Returns how many methods ran; with a required
+    // receiver and none found, writes one error line naming the message. Messages sent from inside
+    // handlers nest up to kMaxMessageDepth; deeper ones are dropped with an error line.
+    int send(SceneObject* target, Name method, const Value& arg = {}, Receiver receiver = Receiver::Required);
+    int broadcast(SceneObject* target, Name method, const Value& arg = {},
+                  Receiver receiver = Receiver::Required);
+    // Calls one method of one component by name (UI bindings, timelines). False (error line) when
+    // the component has no such method or the argument does not fit.
+    bool call(Component& target, Name method, const Value& arg = {});
+
+    // ---- the frame ---------------------------------------------------------------------------
+    void frame(double unscaledDeltaSeconds);
+    void addSystem(HostSystem* system);  // not owned; runs in the order added
+    void removeSystem(HostSystem* system);
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Quit hooks of every created component of an active object, then every object is disabled
+    // and destroyed (hooks running), then the settings are saved. Runs once.
+    void shutdown();
+
+    // ---- physics events (delivered by the physics layer after its step) ----------------------
+    void deliverTriggerEnter(SceneObject& object, Collider& other);
+    void deliverTriggerStay(SceneObject& object, Collider& other);
+    void deliverTriggerExit(SceneObject& object, Collider& other);
+    void deliverCollisionEnter(SceneObject& object, const Collision& collision);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Scheduler;
+
+    enum Pass { kFixed, kUpdate, kLate, kGui, kPassCount };
+    struct PassList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+        bool unsorted = false;
+    };
+
+    // lifecycle
+    void attachComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
+    void refreshActive(SceneObject& object);
+    void collectActivation(SceneObject& object, bool active, std::vector<SceneObject*>& changed);
+    void runActivationHooks(SceneObject& object);
+    void runDeactivationHooks(SceneObject& object);
+    void goLive(Component& c);
+    void goDormant(Component& c);
+    void setComponentEnabled(Component& c, bool enabled);
+    void reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPose);
+    void retag(SceneObject& object, const std::string& from, const std::string& to);
+    void killObject(SceneObject& object);
+    void killComponent(Component& c);
+    void flushGraveyard();
+    bool busy() const { return frameDepth_ > 0 || messageDepth_ > 0 || hookDepth_ > 0; }
+    void removeFromSiblings(SceneObject& object);
+
+    template <class... A>
+    void callHook(Component& c, void (Component::*hook)(A...), A... args) {
+        ++hookDepth_;
+        (c.*hook)(args...);
+        --hookDepth_;
+    }
+    void addToPass(Pass p, Component& c);
+    void removeFromPass(Pass p, Component& c);
+    void runPass(Pass p, void (Component::*hook)());
+    void compact(Pass p);
+    void runStartPass();
+    void processDestroyQueue();
+
+    // messages
+    int deliver(SceneObject& object, Name method, const Value& arg);
+    void collectReceivers(SceneObject& object, std::vector<SceneObject*>& out) const;
+    void reportNoReceiver(const SceneObject* target, Name method);
+    template <class F>
+    void deliverPhysics(SceneObject& object, Hook hook, F&& call);
+
+    Log log_;
+    Clock clock_;
+    Chance chance_;
+    std::unique_ptr<Settings> settings_;
+    Scheduler scheduler_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* keptScene_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<SceneObject*> objectsWithDeadComponents_;
+
+    PassList passes_[kPassCount];
+    std::vector<ComponentRef> startQueue_;
+    std::vector<ObjectRef> destroyQueue_;
+    std::vector<ComponentRef> destroyComponentQueue_;
+    std::vector<std::vector<SceneObject*>> receiverScratch_;  // one per message depth, reused
+    std::vector<HostSystem*> systems_;
+    std::uint64_t enableCounter_ = 0;
+
+    int frameDepth_ = 0;
+    int messageDepth_ = 0;
+    int hookDepth_ = 0;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace gm

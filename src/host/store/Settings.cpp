@@ -1,0 +1,292 @@
+#include "host/store/Settings.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "host/core/Log.h"
+
+namespace gm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough to ride out another process briefly holding the file (a backup tool, a second copy
+// of the game starting), short enough not to freeze the game for long when it never lets go.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable = "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value)";
+
+struct FinalizeStmt {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
+Statement prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    return Statement(stmt);
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+// Only these codes say the file's contents are bad. Anything else (locked, read-only, disk full,
+// I/O error) says nothing about the contents, and a good store must not be set aside for it.
+bool meansDamaged(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A free name next to `file`, e.g. settings.db.damaged-20240131-235959, or ...-235959-2 when two
+// stores went bad in the same second.
+fs::path asidePath(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    for (int n = 1;; ++n) {
+        fs::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    }
+}
+
+}  // namespace
+
+void Settings::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+struct Settings::Opened {
+    enum class Problem { None, Damaged, Unusable };
+    DbHandle db;
+    Values values;
+    std::vector<std::string> skipped;  // one error line per row that was not loaded
+    Problem problem = Problem::None;
+    std::string reason;
+};
+
+Settings::~Settings() = default;
+
+// Opens and checks one file, and loads its rows. Writes nothing to the log: the caller decides
+// what the outcome means.
+Settings::Opened Settings::openFile(const fs::path& file) {
+    Opened out;
+    using Problem = Opened::Problem;
+    auto fail = [&out](int rc, std::string reason) {
+        out.problem = meansDamaged(rc) ? Problem::Damaged : Problem::Unusable;
+        out.reason = std::move(reason);
+        out.db.reset();
+        return std::move(out);
+    };
+
+    sqlite3* raw = nullptr;
+    const int openRc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    out.db.reset(raw);
+    if (openRc != SQLITE_OK) return fail(openRc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc));
+    sqlite3* db = out.db.get();
+    auto dbFailure = [&] { return fail(sqlite3_errcode(db), sqlite3_errmsg(db)); };
+    // SQLite quietly falls back to read-only when the file is not writable; every save would fail.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Rollback journal with a sync at every step of the commit: a crash leaves the old or new state.
+    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return dbFailure();
+
+    // The first read of the file; garbage and truncation show up here.
+    Statement check = prepare(db, "PRAGMA quick_check");
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return dbFailure();
+    if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // the report spans lines; the log line must not
+        return fail(SQLITE_CORRUPT, "integrity check failed: " + verdict);
+    }
+    check.reset();
+
+    Statement objects = prepare(db, "SELECT count(*) FROM sqlite_master");
+    if (!objects || sqlite3_step(objects.get()) != SQLITE_ROW) return dbFailure();
+    const bool fresh = sqlite3_column_int64(objects.get(), 0) == 0;
+    objects.reset();
+    if (fresh) {
+        if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return dbFailure();
+        return out;
+    }
+
+    // Someone else's database, or a store of a layout this game never wrote.
+    Statement columns = prepare(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid");
+    if (!columns) return dbFailure();
+    std::string layout;
+    int rc;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
+        layout += columnText(columns.get(), 0) + ":" + std::to_string(sqlite3_column_int(columns.get(), 1)) + " ";
+    if (rc != SQLITE_DONE) return dbFailure();
+    columns.reset();
+    if (layout != "key:1 value:0 ")
+        return fail(SQLITE_NOTADB, "no settings table with the columns key and value");
+
+    Statement rows = prepare(db, "SELECT key, value FROM settings");
+    if (!rows) return dbFailure();
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        std::string key = columnText(rows.get(), 0);
+        const int type = sqlite3_column_type(rows.get(), 1);
+        if (type == SQLITE_TEXT) {
+            out.values.insert_or_assign(std::move(key), columnText(rows.get(), 1));
+            continue;
+        }
+        const sqlite3_int64 number = type == SQLITE_INTEGER ? sqlite3_column_int64(rows.get(), 1) : 0;
+        if (type == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX) {
+            out.values.insert_or_assign(std::move(key), static_cast<int32_t>(number));
+            continue;
+        }
+        const char* what = type == SQLITE_INTEGER ? "an integer outside 32 bits"
+                           : type == SQLITE_FLOAT ? "a real number"
+                           : type == SQLITE_BLOB  ? "binary data"
+                                                  : "null";
+        out.skipped.push_back("Settings store " + file.string() + ": skipped key \"" + key + "\" holding " + what +
+                              "; only 32-bit integers and strings are kept");
+    }
+    if (rc != SQLITE_DONE) return dbFailure();
+    return out;
+}
+
+std::unique_ptr<Settings> Settings::inMemory() { return std::unique_ptr<Settings>(new Settings()); }
+
+std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
+    const std::string inMemoryOnly = "; settings are kept in memory only for this run";
+    auto cannotOpen = [&](const std::string& reason) {
+        log.error("Settings store " + file.string() + " cannot be opened (" + reason + ")" + inMemoryOnly);
+        return inMemory();
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) return cannotOpen(ec.message());
+
+    Opened opened = openFile(file);
+    if (opened.problem == Opened::Problem::Unusable) return cannotOpen(opened.reason);
+    if (opened.problem == Opened::Problem::Damaged) {
+        const fs::path aside = asidePath(file);
+        fs::rename(file, aside, ec);
+        if (ec) {
+            log.error("Settings store " + file.string() + " is damaged (" + opened.reason +
+                      ") and could not be moved aside (" + ec.message() + ")" + inMemoryOnly);
+            return inMemory();
+        }
+        log.error("Settings store " + file.string() + " is damaged (" + opened.reason + "); moved it to " +
+                  aside.string() + " and started with empty settings");
+        opened = openFile(file);
+        if (opened.problem != Opened::Problem::None) return cannotOpen(opened.reason);
+    }
+
+    for (const std::string& line : opened.skipped) log.error(line);
+    std::unique_ptr<Settings> settings = inMemory();
+    settings->values_ = std::move(opened.values);
+    settings->db_ = std::move(opened.db);
+    settings->path_ = file;
+    settings->log_ = &log;
+    return settings;
+}
+
+int32_t Settings::getInt(std::string_view key, int32_t defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* value = std::get_if<int32_t>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string Settings::getString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(defaultValue);
+}
+
+void Settings::set(std::string_view key, Value value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else if (it->second != value) {
+        it->second = std::move(value);
+    } else {
+        return;
+    }
+    dirty_ = true;
+}
+
+void Settings::setInt(std::string_view key, int32_t value) { set(key, value); }
+
+void Settings::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+
+bool Settings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Settings::deleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void Settings::deleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+bool Settings::save() {
+    if (!db_ || !dirty_) return true;
+    std::string failure;
+    if (!writeAll(failure)) {
+        log_->error("Settings store " + path_.string() + " could not be saved (" + failure +
+                    "); the changes are kept in memory");
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+// One transaction that replaces every row: the commit is the single moment the file changes from
+// the old settings to the new ones.
+bool Settings::writeAll(std::string& failure) {
+    sqlite3* db = db_.get();
+    auto abandon = [&] {
+        failure = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return abandon();
+    if (sqlite3_exec(db, "DELETE FROM settings", nullptr, nullptr, nullptr) != SQLITE_OK) return abandon();
+    Statement insert = prepare(db, "INSERT INTO settings(key, value) VALUES(?1, ?2)");
+    if (!insert) return abandon();
+    sqlite3_stmt* stmt = insert.get();
+    for (const auto& [key, value] : values_) {
+        sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (const auto* number = std::get_if<int32_t>(&value))
+            sqlite3_bind_int(stmt, 2, *number);
+        else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text64(stmt, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE) return abandon();
+        sqlite3_reset(stmt);
+    }
+    insert.reset();
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return abandon();
+    return true;
+}
+
+fs::path defaultDataDir() {
+    // Relative values are invalid for XDG variables and ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "gravemoor";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "gravemoor";
+    return fs::path(".") / "gravemoor-data";
+}
+
+}  // namespace gm

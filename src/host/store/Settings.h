@@ -1,0 +1,82 @@
+#pragma once
+// The player's stored settings: best score, coins, revive points, player name, menu flags.
+// Values live in memory; save() writes them all to an SQLite file in one transaction, so a crash or
+// power cut during a save leaves either the old or the new settings on disk, never a mix.
+// Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace gm {
+
+class Log;
+
+class Settings {
+public:
+    // No file behind it; save() does nothing and returns true. For tests and as the fallback when
+    // the file cannot be used.
+    static std::unique_ptr<Settings> inMemory();
+
+    // Opens the store at `file`, creating missing folders and the file. Never fails: a damaged store
+    // (not a database, wrong layout, failed integrity check) is renamed to a unique name next to it,
+    // one error line says where it went, and play goes on with empty settings. A store that cannot
+    // be used for any other reason (locked for too long, read-only, unwritable folder) is left as it
+    // is; one error line, and the settings live in memory only for this run.
+    // `log` must outlive the returned store.
+    static std::unique_ptr<Settings> open(const std::filesystem::path& file, Log& log);
+
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // A key holding a string reads as the default for getInt, and an integer for getString.
+    int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+    // A key holds one value; setting it replaces whatever it held, of either type.
+    void setInt(std::string_view key, int32_t value);
+    void setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Writes the whole in-memory state, replacing what the file held. Returns false and writes one
+    // error line when that fails; the values stay in memory and the next save tries again.
+    // Returns true at once when nothing changed since the last successful save.
+    bool save();
+
+    // The file behind the store; empty when it lives in memory only.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    struct CloseDb {
+        void operator()(sqlite3* db) const;
+    };
+    using DbHandle = std::unique_ptr<sqlite3, CloseDb>;
+    using Value = std::variant<int32_t, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    struct Opened;
+
+    Settings() = default;
+    static Opened openFile(const std::filesystem::path& file);
+    void set(std::string_view key, Value value);
+    bool writeAll(std::string& failure);
+
+    Values values_;
+    bool dirty_ = false;  // changed since the last successful save
+    std::filesystem::path path_;
+    DbHandle db_;
+    Log* log_ = nullptr;
+};
+
+// The user's data folder: $XDG_DATA_HOME/gravemoor, else $HOME/.local/share/gravemoor, else
+// ./gravemoor-data. Not created here.
+std::filesystem::path defaultDataDir();
+
+}  // namespace gm
