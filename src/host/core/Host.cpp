@@ -336,8 +336,25 @@ std::vector<SceneObject*> Host::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+std::vector<SceneObject*> Host::objectsInSceneOrder() const {
+    std::vector<SceneObject*> out;
+    out.reserve(objects_.size());
+    for (auto& scene : scenes_) {
+        for (SceneObject* root : scene->roots) {
+            const std::size_t from = out.size();
+            out.push_back(root);
+            for (std::size_t i = from; i < out.size(); ++i) {
+                // depth first: children go right after their parent, in order
+                auto& kids = out[i]->children_;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 1, kids.begin(), kids.end());
+            }
+        }
+    }
+    return out;
+}
+
 Component* Host::findObjectOfType(const TypeInfo& type) const {
-    for (auto& o : objects_)
+    for (SceneObject* o : objectsInSceneOrder())
         if (o->activeInHierarchy_)
             if (Component* c = o->getComponent(type)) return c;
     return nullptr;
@@ -502,6 +519,7 @@ void Host::compact(Pass p) {
 }
 
 void Host::runPass(Pass p, void (Component::*hook)()) {
+    if (passes_[p].holes > 0 || passes_[p].unsorted) compact(p);
     std::vector<Component*>& items = passes_[p].items;
     const std::size_t count = items.size();  // components added during the pass wait for the next frame
     ++hookDepth_;
@@ -569,7 +587,7 @@ void Host::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     std::vector<ComponentRef> quitting;
-    for (auto& o : objects_) {
+    for (SceneObject* o : objectsInSceneOrder()) {
         if (!o->activeInHierarchy_) continue;
         for (auto& c : o->components_)
             if (!c->dead_ && c->created_ && c->type_->overrides(Hook::ApplicationQuit))

@@ -96,12 +96,14 @@ public:
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     template <class T>
     T* findObjectOfType() const {
-        for (auto& o : objects_)
+        for (SceneObject* o : objectsInSceneOrder())
             if (o->activeInHierarchy_)
                 if (T* c = o->getComponent<T>()) return c;
         return nullptr;
     }
     Component* findObjectOfType(const TypeInfo& type) const;
+    // Every live object: scenes in order, each root followed by its subtree depth first.
+    std::vector<SceneObject*> objectsInSceneOrder() const;
     std::size_t objectCount() const { return objects_.size(); }
 
     // ---- named messages ----------------------------------------------------------------------

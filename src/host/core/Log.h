@@ -3,6 +3,7 @@
 // error lines (a message without a receiver, a damaged settings store). Every line goes through one
 // sink, so tests capture and assert on the exact text, and the executable writes them to a file.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>

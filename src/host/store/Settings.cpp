@@ -63,6 +63,8 @@ fs::path asidePath(const fs::path& file) {
 
 }  // namespace
 
+// The _v2 close lets a failed open drop its connection while a statement is still alive; SQLite
+// finishes closing when that statement is finalized.
 void Settings::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 struct Settings::Opened {
