@@ -121,6 +121,7 @@ public:
 
     // ---- the frame ---------------------------------------------------------------------------
     void frame(double unscaledDeltaSeconds);
+    bool inFrame() const { return frameDepth_ > 0; }
     void addSystem(HostSystem* system);  // not owned; runs in the order added
     void removeSystem(HostSystem* system);
 

@@ -14,8 +14,8 @@ void detail::WaitAwaiter::await_suspend(Sequence::Handle h) {
         case WaitKind::GameTime:
             p.dueTicks = p.host->clock().ticks() + std::max<std::int64_t>(0, secondsToTicks(seconds));
             break;
-        case WaitKind::NextFrame: p.afterFrame = p.host->clock().frameCount(); break;
-        case WaitKind::EndOfFrame: p.afterFrame = p.host->scheduler().endOfFramePasses(); break;
+        case WaitKind::NextFrame: p.resumeAt = p.host->clock().frameCount() + (p.host->inFrame() ? 1 : 0); break;
+        case WaitKind::EndOfFrame: p.resumeAt = p.host->scheduler().endOfFramePasses() + 1; break;
         case WaitKind::Until: p.until = std::move(condition); break;
         case WaitKind::None: break;
     }
@@ -209,7 +209,7 @@ void Scheduler::runDue() {
         bool ready = false;
         switch (p.wait) {
             case WaitKind::GameTime: ready = now >= p.dueTicks; break;
-            case WaitKind::NextFrame: ready = host_.clock().frameCount() > p.afterFrame; break;
+            case WaitKind::NextFrame: ready = host_.clock().frameCount() >= p.resumeAt; break;
             case WaitKind::Until: ready = p.until && p.until(); break;
             case WaitKind::EndOfFrame:
             case WaitKind::None: break;
@@ -231,7 +231,7 @@ void Scheduler::runEndOfFrame() {
         Running& r = *sequences_[i];
         if (!r.handle || r.stopped || r.resuming) continue;
         Sequence::promise_type& p = r.handle.promise();
-        if (p.wait != WaitKind::EndOfFrame || p.afterFrame >= endPasses_) continue;
+        if (p.wait != WaitKind::EndOfFrame || endPasses_ < p.resumeAt) continue;
         p.wait = WaitKind::None;
         resume(r);
     }

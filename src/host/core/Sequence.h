@@ -35,7 +35,7 @@ public:
         Host* host = nullptr;  // set by the host before the first step
         WaitKind wait = WaitKind::None;
         std::int64_t dueTicks = 0;      // GameTime: resume once game time reaches this
-        std::uint64_t afterFrame = 0;   // NextFrame / EndOfFrame: resume in a later frame / pass than this
+        std::uint64_t resumeAt = 0;     // NextFrame: first frame count, EndOfFrame: first end-of-frame pass
         std::function<bool()> until;    // Until: resume once this holds
         std::exception_ptr failure;
 
@@ -85,7 +85,8 @@ struct WaitAwaiter {
 // Suspends for `seconds` of game time (>= 0). wait(0) resumes later in the same frame's sequence pass
 // at the earliest, never inside the current step.
 inline detail::WaitAwaiter wait(double seconds) { return {WaitKind::GameTime, seconds, {}}; }
-// Suspends until the sequence pass of the next frame (also while the time scale is 0).
+// Suspends until the sequence pass of the next frame (the first frame, when started between frames),
+// also while the time scale is 0.
 inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 // Suspends until the end of this frame, after rendering (or of the next frame, when already there).
 inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
