@@ -105,7 +105,7 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct ValueTraits<ObjectRef> {
     static constexpr ValueKind kind = ValueKind::Object;
-    static Value to(const ObjectRef& o) { return o; }
+    static Value to(const ObjectRef& o) { return o ? o : ObjectRef(); }  // a destroyed target reads empty
     static bool from(const Value& v, ObjectRef& out) {
         if (v.isNone()) return out = {}, true;
         if (auto p = v.as<ObjectRef>()) return out = *p, true;
@@ -117,7 +117,7 @@ template <class C>
 struct ValueTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr ValueKind kind = ValueKind::Component;
     static const TypeInfo& refType() { return C::staticType(); }
-    static Value to(const Ref<C>& c) { return ComponentRef(c); }
+    static Value to(const Ref<C>& c) { return c ? ComponentRef(c) : ComponentRef(); }
     static bool from(const Value& v, Ref<C>& out) {
         if (v.isNone()) return out = {}, true;
         auto p = v.as<ComponentRef>();

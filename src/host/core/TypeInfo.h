@@ -81,7 +81,6 @@ public:
     const MethodInfo* method(Name name) const {
         return name.id() < methodsById_.size() ? methodsById_[name.id()] : nullptr;
     }
-    const MethodInfo* method(std::string_view name) const { return method(Name(name)); }
     const std::vector<const MethodInfo*>& methods() const { return methods_; }
 
     std::uint32_t hooks() const { return hooks_; }
