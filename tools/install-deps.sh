@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcli11-dev libglm-dev
   libsdl2-dev
+  xvfb xauth
 )
 
 missing=()

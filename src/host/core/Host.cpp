@@ -6,7 +6,7 @@
 
 namespace gm {
 
-Host::Host(HostOptions options) : chance_(options.seed), scheduler_(*this) {
+Host::Host(HostOptions options) : chance_(options.seed), scheduler_(*this), receiverScratch_(kMaxMessageDepth) {
     log_.setSink(options.logSink);
     if (options.settings) {
         settings_ = std::move(options.settings);
@@ -22,11 +22,29 @@ Host::Host(HostOptions options) : chance_(options.seed), scheduler_(*this) {
 Host::~Host() {
     // Without a shutdown, objects still leave with their disable and destroy hooks, while the
     // settings, the log and the scheduler they may use are all still here.
-    for (auto& scene : scenes_) {
-        for (SceneObject* root : std::vector<SceneObject*>(scene->roots)) destroyImmediate(root);
-    }
+    for (auto& scene : scenes_) destroySceneObjects(*scene);
     scheduler_.clear();
     flushGraveyard();
+}
+
+void Host::destroySceneObjects(Scene& scene) {
+    // Roots leave the scene's list in one sweep at the end instead of one erase each: a level of
+    // many roots is torn down in linear time. Objects made by the hooks meanwhile go too.
+    const bool outer = !tearingDown_;
+    tearingDown_ = true;
+    for (int round = 0; round < 100; ++round) {
+        std::vector<SceneObject*> roots = scene.roots;
+        bool any = false;
+        for (SceneObject* root : roots) {
+            if (root->dead_) continue;
+            any = true;
+            destroyImmediate(root);
+        }
+        std::erase_if(scene.roots, [](const SceneObject* o) { return o->dead_; });
+        if (!any) break;
+    }
+    if (outer) tearingDown_ = false;
+    if (!busy()) flushGraveyard();
 }
 
 std::unique_ptr<Settings> Host::releaseSettings() {
@@ -164,8 +182,9 @@ void Host::runDeactivationHooks(SceneObject& o) {
 }
 
 void Host::removeFromSiblings(SceneObject& object) {
+    if (!object.parent_ && tearingDown_) return;  // destroySceneObjects sweeps the roots itself
     auto& list = object.parent_ ? object.parent_->children_ : object.scene_->roots;
-    list.erase(std::find(list.begin(), list.end(), &object));
+    if (auto it = std::find(list.begin(), list.end(), &object); it != list.end()) list.erase(it);
 }
 
 void Host::reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPose) {
@@ -304,19 +323,12 @@ void Host::processDestroyQueue() {
 // ---- lookups ---------------------------------------------------------------------------------
 
 SceneObject* Host::find(std::string_view name) const {
-    // Scene order: roots of each scene, depth first.
-    std::vector<SceneObject*> stack;
-    for (auto& scene : scenes_) {
-        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it) stack.push_back(*it);
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            if (!o->activeInHierarchy_) continue;
-            if (o->name_ == name) return o;
-            for (auto c = o->children_.rbegin(); c != o->children_.rend(); ++c) stack.push_back(*c);
-        }
-    }
-    return nullptr;
+    SceneObject* found = nullptr;
+    walkSceneOrder([&](SceneObject& o) {
+        if (o.activeInHierarchy_ && o.name_ == name) found = &o;
+        return found != nullptr;
+    });
+    return found;
 }
 
 SceneObject* Host::findWithTag(std::string_view tag) const {
@@ -339,25 +351,17 @@ std::vector<SceneObject*> Host::findAllWithTag(std::string_view tag) const {
 std::vector<SceneObject*> Host::objectsInSceneOrder() const {
     std::vector<SceneObject*> out;
     out.reserve(objects_.size());
-    for (auto& scene : scenes_) {
-        for (SceneObject* root : scene->roots) {
-            const std::size_t from = out.size();
-            out.push_back(root);
-            for (std::size_t i = from; i < out.size(); ++i) {
-                // depth first: children go right after their parent, in order
-                auto& kids = out[i]->children_;
-                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 1, kids.begin(), kids.end());
-            }
-        }
-    }
+    walkSceneOrder([&](SceneObject& o) {
+        out.push_back(&o);
+        return false;
+    });
     return out;
 }
 
 Component* Host::findObjectOfType(const TypeInfo& type) const {
-    for (SceneObject* o : objectsInSceneOrder())
-        if (o->activeInHierarchy_)
-            if (Component* c = o->getComponent(type)) return c;
-    return nullptr;
+    Component* found = nullptr;
+    walkSceneOrder([&](SceneObject& o) { return o.activeInHierarchy_ && (found = o.getComponent(type)) != nullptr; });
+    return found;
 }
 
 // ---- named messages --------------------------------------------------------------------------
@@ -417,13 +421,14 @@ int Host::broadcast(SceneObject* target, Name method, const Value& arg, Receiver
     if (target) {
         // The receivers are fixed before the first call, so a handler that reparents or destroys
         // objects cannot make the walk skip or repeat one. Each depth reuses its own list.
-        if (receiverScratch_.size() <= static_cast<std::size_t>(messageDepth_)) receiverScratch_.resize(messageDepth_ + 1);
+        // receiverScratch_ holds one list per depth from the start: it never reallocates while an
+        // outer broadcast is walking its own list.
+        std::vector<SceneObject*>& receivers = receiverScratch_[static_cast<std::size_t>(messageDepth_)];
         ++messageDepth_;
-        std::vector<SceneObject*>& receivers = receiverScratch_[messageDepth_ - 1];
         receivers.clear();
         collectReceivers(*target, receivers);
         for (std::size_t i = 0; i < receivers.size(); ++i) {
-            SceneObject* o = receiverScratch_[messageDepth_ - 1][i];
+            SceneObject* o = receivers[i];
             if (!o->dead_ && o->activeInHierarchy_) handled += deliver(*o, method, arg);
         }
         --messageDepth_;
@@ -595,8 +600,7 @@ void Host::shutdown() {
     }
     for (const ComponentRef& ref : quitting)
         if (Component* c = ref.get()) callHook(*c, &Component::onApplicationQuit);
-    for (auto& scene : scenes_)
-        for (SceneObject* root : std::vector<SceneObject*>(scene->roots)) destroyImmediate(root);
+    for (auto& scene : scenes_) destroySceneObjects(*scene);
     scheduler_.clear();
     flushGraveyard();
     settings_->save();

@@ -32,10 +32,9 @@
 #include "host/core/Scene.h"
 #include "host/core/SceneObject.h"
 #include "host/core/Scheduler.h"
+#include "host/store/Settings.h"
 
 namespace gm {
-
-class Settings;
 
 // Facilities that plug into the frame (physics, navigation, animation, rendering, input).
 class HostSystem {
@@ -96,14 +95,18 @@ public:
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     template <class T>
     T* findObjectOfType() const {
-        for (SceneObject* o : objectsInSceneOrder())
-            if (o->activeInHierarchy_)
-                if (T* c = o->getComponent<T>()) return c;
-        return nullptr;
+        T* found = nullptr;
+        walkSceneOrder([&](SceneObject& o) { return o.activeInHierarchy_ && (found = o.getComponent<T>()) != nullptr; });
+        return found;
     }
     Component* findObjectOfType(const TypeInfo& type) const;
     // Every live object: scenes in order, each root followed by its subtree depth first.
     std::vector<SceneObject*> objectsInSceneOrder() const;
+    // Visits live objects in that order until `visit` returns true.
+    template <class F>
+    void walkSceneOrder(F&& visit) const;
+    // Disables and destroys every object of the scene, hooks running (scene unloads, shutdown).
+    void destroySceneObjects(Scene& scene);
     std::size_t objectCount() const { return objects_.size(); }
 
     // ---- named messages ----------------------------------------------------------------------
@@ -213,6 +216,22 @@ private:
     int hookDepth_ = 0;
     bool quitRequested_ = false;
     bool shutDown_ = false;
+    bool tearingDown_ = false;
 };
+
+template <class F>
+void Host::walkSceneOrder(F&& visit) const {
+    std::vector<SceneObject*> stack;
+    for (auto& scene : scenes_) {
+        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (o->dead_) continue;
+            if (visit(*o)) return;
+            for (auto c = o->children_.rbegin(); c != o->children_.rend(); ++c) stack.push_back(*c);
+        }
+    }
+}
 
 }  // namespace gm

@@ -124,6 +124,7 @@ public:
 private:
     friend class Host;
     friend class Component;
+    friend class Scheduler;
     SceneObject(Host& host, std::string name);
 
     void attach(std::unique_ptr<Component> component, const TypeInfo& type);

@@ -139,7 +139,7 @@ void Scheduler::stopAll(const Component& owner) {
 
 void Scheduler::stopAllOn(const SceneObject& object) {
     bool any = false;
-    for (const Component* c : object.components())
+    for (const auto& c : object.components_)
         if (c->sequenceCount_ > 0) any = true;
     if (!any) return;
     for (auto& r : sequences_)
@@ -178,7 +178,8 @@ void Scheduler::runDue() {
     }
 
     // Calls scheduled while this pass runs wait for the next one.
-    std::vector<std::size_t> dueCalls;
+    std::vector<std::size_t>& dueCalls = dueScratch_;
+    dueCalls.clear();
     for (std::size_t i = 0; i < calls_.size(); ++i)
         if (!calls_[i].cancelled && calls_[i].due <= now) dueCalls.push_back(i);
     std::sort(dueCalls.begin(), dueCalls.end(), [&](std::size_t a, std::size_t b) {

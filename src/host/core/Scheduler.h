@@ -82,6 +82,7 @@ private:
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
     std::vector<std::unique_ptr<Running>> sequences_;
+    std::vector<std::size_t> dueScratch_;  // reused by runDue
     std::uint64_t nextOrder_ = 0;
     std::uint64_t endPasses_ = 0;
     int runningPasses_ = 0;

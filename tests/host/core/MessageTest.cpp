@@ -50,6 +50,22 @@ public:
 };
 GM_REGISTER(Switcher, "Test.Switcher", Component) { t.method<&Switcher::Ping>("Ping"); }
 
+// Broadcasts another message from inside its handler.
+class Relay : public Component {
+    GM_COMPONENT(Relay)
+public:
+    ObjectRef target;
+    void Ping() {
+        heard.push_back("relay.Ping");
+        host().broadcast(target.get(), "Pong");
+    }
+    void Pong() { heard.push_back("relay.Pong"); }
+};
+GM_REGISTER(Relay, "Test.Relay", Component) {
+    t.method<&Relay::Ping>("Ping");
+    t.method<&Relay::Pong>("Pong");
+}
+
 class Deaf : public Component {
     GM_COMPONENT(Deaf)
 };
@@ -206,6 +222,16 @@ TEST_F(MessageTest, ReceiverSwitchedOffDuringDeliveryHearsNoMore) {
     listen(child, "child");
     EXPECT_EQ(host().broadcast(&root, "Ping"), 1);
     EXPECT_EQ(heard, std::vector<std::string>{"switch"});
+}
+
+TEST_F(MessageTest, BroadcastFromInsideABroadcastReachesEveryReceiverOnce) {
+    SceneObject& root = make("Root");
+    SceneObject& other = make("Other");
+    for (int i = 0; i < 3; ++i) add<Relay>(make("R" + std::to_string(i), &root)).target = other.ref();
+    add<Relay>(other);
+    EXPECT_EQ(host().broadcast(&root, "Ping"), 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"relay.Ping", "relay.Pong", "relay.Ping", "relay.Pong", "relay.Ping",
+                                               "relay.Pong"}));
 }
 
 TEST_F(MessageTest, RunawayMessageLoopEndsWithOneErrorLine) {

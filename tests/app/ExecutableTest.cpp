@@ -1,0 +1,172 @@
+// The gravemoor executable as a player or a script starts it: flags, exit codes, one-line errors.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+class ExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("gravemoor-exe-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Starts the game with `args`; `env` entries "NAME=value" are set, "NAME" alone is unset.
+    // With stopAfter set, the child gets SIGTERM after that long.
+    Result run(std::vector<std::string> args, std::vector<std::string> env = {},
+               std::optional<std::chrono::milliseconds> stopAfter = {}) {
+        const fs::path outFile = dir_ / "stdout", errFile = dir_ / "stderr";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const std::string& e : env) {
+                auto eq = e.find('=');
+                if (eq == std::string::npos) {
+                    ::unsetenv(e.c_str());
+                } else {
+                    ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+                }
+            }
+            if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) _exit(99);
+            std::vector<char*> argv;
+            std::string bin = GRAVEMOOR_BIN;
+            argv.push_back(bin.data());
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(bin.c_str(), argv.data());
+            _exit(98);
+        }
+        if (stopAfter) {
+            std::this_thread::sleep_for(*stopAfter);
+            ::kill(pid, SIGTERM);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = slurp(outFile);
+        r.err = slurp(errFile);
+        return r;
+    }
+    std::string dataDirFlag() const { return "--data-dir=" + (dir_ / "data").string(); }
+    fs::path dir_;
+};
+
+TEST_F(ExecutableTest, HeadlessRunOfSixtyFramesExitsCleanly) {
+    Result r = run({"--headless", "--frames", "60", "--fixed-dt", "0.02", dataDirFlag()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db")) << "the store is created and saved at quit";
+}
+
+TEST_F(ExecutableTest, HelpListsTheFlags) {
+    Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag : {"--headless", "--frames", "--fixed-dt", "--seed", "--data-dir", "--log"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--bogus"}, "--bogus"},
+        {{"--headless", "--frames", "many"}, "--frames"},
+        {{"--headless", "--frames", "0"}, "--frames"},
+        {{"--headless", "--frames"}, "--frames"},
+        {{"--headless", "--fixed-dt", "-1"}, "--fixed-dt"},
+        {{"--headless", "--seed", "x"}, "--seed"},
+        {{"--headless", "stray"}, "stray"},
+        {{"--headless", "--log", "/nonexistent-folder/game.log"}, "--log"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.status, 2) << joined;
+        auto errLines = lines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << joined << "\n" << r.err;
+        EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
+        EXPECT_EQ(errLines[0].rfind("gravemoor: ", 0), 0u) << errLines[0];
+    }
+}
+
+TEST_F(ExecutableTest, NoDisplayWithoutHeadlessSaysSoInOneLine) {
+    // The X11 driver is named so that no other video driver of the machine can step in.
+    Result r = run({"--frames", "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(r.status, 2);
+    auto errLines = lines(r.err);
+    ASSERT_EQ(errLines.size(), 1u) << r.err;
+    EXPECT_NE(errLines[0].find("--headless"), std::string::npos) << errLines[0];
+}
+
+TEST_F(ExecutableTest, WindowOpensOnARealDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(GRAVEMOOR_BIN) +
+                                " --frames 30 " + dataDirFlag() + " 2>" + (dir_ / "stderr").string();
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir_ / "stderr");
+}
+
+TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {
+    fs::create_directories(dir_ / "data");
+    { std::ofstream(dir_ / "data" / "settings.db") << "this is not a database, it is a zombie"; }
+    const fs::path log = dir_ / "game.log";
+    Result r = run({"--headless", "--frames", "3", "--fixed-dt", "0.02", dataDirFlag(), "--log", log.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string written = slurp(log);
+    EXPECT_NE(written.find("error: Settings store"), std::string::npos) << written;
+    EXPECT_NE(written.find("damaged-"), std::string::npos) << written;
+    bool asideKept = false;
+    for (auto& e : fs::directory_iterator(dir_ / "data"))
+        if (e.path().filename().string().find("damaged-") != std::string::npos)
+            asideKept = slurp(e.path()) == "this is not a database, it is a zombie";
+    EXPECT_TRUE(asideKept) << "the damaged bytes are kept for the player";
+}
+
+TEST_F(ExecutableTest, TerminationSignalQuitsCleanly) {
+    Result r = run({"--headless", dataDirFlag()}, {}, std::chrono::milliseconds(300));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db"));
+}
+
+}  // namespace
