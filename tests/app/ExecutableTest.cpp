@@ -141,7 +141,10 @@ TEST_F(ExecutableTest, NoDisplayWithoutHeadlessSaysSoInOneLine) {
 
 TEST_F(ExecutableTest, WindowOpensOnARealDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(GRAVEMOOR_BIN) +
+    // The display libraries SDL loads keep a few allocations to the end (D-Bus, X11); leaks of the
+    // game itself are caught by the headless runs, which load none of them.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                std::string(GRAVEMOOR_BIN) +
                                 " --frames 30 " + dataDirFlag() + " 2>" + (dir_ / "stderr").string();
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir_ / "stderr");

@@ -166,7 +166,7 @@ private:
     void killObject(SceneObject& object);
     void killComponent(Component& c);
     void flushGraveyard();
-    bool busy() const { return frameDepth_ > 0 || messageDepth_ > 0 || hookDepth_ > 0; }
+    bool busy() const { return frameDepth_ > 0 || messageDepth_ > 0 || hookDepth_ > 0 || tearingDown_; }
     void removeFromSiblings(SceneObject& object);
 
     template <class... A>
