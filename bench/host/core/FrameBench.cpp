@@ -16,16 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "host/core/Host.h"
 #include "host/core/Register.h"
-#include "host/store/Settings.h"  // Host's default options own a Settings
 
 namespace gm::bench {
-
-// Defined in bench/main.cpp.
-std::uint64_t allocationCount();
-void reportAllocations(benchmark::State& state, std::uint64_t countBeforeLoop);
-void reportPerItem(benchmark::State& state, const char* counterName, std::int64_t itemsPerIteration);
 
 namespace {
 

@@ -72,8 +72,8 @@ public:
     bool isActiveAndEnabled() const;
 
     // Named messages to this component's own object (see Host::send).
-    int sendMessage(Name method, const Value& arg = {}, Receiver receiver = Receiver::Required);
-    int broadcastMessage(Name method, const Value& arg = {}, Receiver receiver = Receiver::Required);
+    int sendMessage(Name method, const Value& arg = kNoArgument, Receiver receiver = Receiver::Required);
+    int broadcastMessage(Name method, const Value& arg = kNoArgument, Receiver receiver = Receiver::Required);
 
     // Delayed calls of this component's own methods by name, in game seconds (>= 0). They keep
     // running while the object is inactive and die with it. period > 0 repeats.
@@ -85,7 +85,7 @@ public:
 
     // Timed sequences (Sequence.h). Starting on an inactive object writes an error line instead.
     void startSequence(Sequence sequence);
-    bool startSequence(Name method, const Value& arg = {});  // a registered sequence method
+    bool startSequence(Name method, const Value& arg = kNoArgument);  // a registered sequence method
     void stopSequence(Name method);
     void stopAllSequences();
 
@@ -110,8 +110,16 @@ private:
     friend class SceneObject;
     friend class Scheduler;
 
+    // The method lookup of a message sits next to the dead flag: one cache line per component
+    // visited instead of a trip through the type.
+    const MethodInfo* method(Name name) const {
+        return name.id() < methodTableSize_ ? methodTable_[name.id()] : nullptr;
+    }
+
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;  // cached type(): the host reads it on every pass
+    const MethodInfo* const* methodTable_ = nullptr;
+    std::uint32_t methodTableSize_ = 0;
     HandleId handle_;
     std::uint64_t enableOrder_ = 0;   // tie-break within an execution order
     std::int32_t passSlot_[4] = {-1, -1, -1, -1};  // index in each per-frame pass list

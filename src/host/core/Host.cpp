@@ -87,6 +87,8 @@ void Host::attachComponent(SceneObject& object, std::unique_ptr<Component> compo
     Component& c = *component;
     c.object_ = &object;
     c.type_ = &type;
+    c.methodTable_ = type.methodTable();
+    c.methodTableSize_ = type.methodTableSize();
     c.handle_.index = detail::componentSlots().acquire(&c, c.handle_.generation);
     object.components_.push_back(std::move(component));
     if (object.dead_) {
@@ -368,20 +370,30 @@ Component* Host::findObjectOfType(const TypeInfo& type) const {
 
 int Host::deliver(SceneObject& object, Name method, const Value& arg) {
     int handled = 0;
+    const std::uint32_t id = method.id();
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        if (object.dead_ || !object.activeInHierarchy_) break;  // switched off by an earlier receiver
         Component& c = *object.components_[i];
-        if (c.dead_) continue;
-        const MethodInfo* m = c.type_->method(method);
-        if (!m) continue;
-        if (m->invoke(*m, c, arg)) {
-            ++handled;
-        } else {
-            log_.error("message \"" + method.text() + "\": " + c.type_->name() + " expects " +
-                       kindName(m->argKind) + ", got " + kindName(arg.kind()));
+        if (id >= c.methodTableSize_) continue;
+        const MethodInfo* m = c.methodTable_[id];
+        if (!m || c.dead_) continue;
+        if (!m->invoke(*m, c, arg)) {
+            reportBadArgument(c, *m, arg);
+            continue;
         }
+        ++handled;
+        if (object.dead_ || !object.activeInHierarchy_) break;  // switched off by this receiver
     }
     return handled;
+}
+
+void Host::reportBadArgument(const Component& c, const MethodInfo& m, const Value& arg) {
+    log_.error("message \"" + m.name.text() + "\": " + c.type_->name() + " expects " + kindName(m.argKind) + ", got " +
+               kindName(arg.kind()));
+}
+
+void Host::reportTooDeep(Name method) {
+    log_.error("message \"" + method.text() + "\" dropped: messages nested more than " +
+               std::to_string(kMaxMessageDepth) + " deep (a message loop?)");
 }
 
 void Host::reportNoReceiver(const SceneObject* target, Name method) {
@@ -391,8 +403,7 @@ void Host::reportNoReceiver(const SceneObject* target, Name method) {
 
 int Host::send(SceneObject* target, Name method, const Value& arg, Receiver receiver) {
     if (messageDepth_ >= kMaxMessageDepth) {
-        log_.error("message \"" + method.text() + "\" dropped: messages nested more than " +
-                   std::to_string(kMaxMessageDepth) + " deep (a message loop?)");
+        reportTooDeep(method);
         return 0;
     }
     int handled = 0;
@@ -413,8 +424,7 @@ void Host::collectReceivers(SceneObject& object, std::vector<SceneObject*>& out)
 
 int Host::broadcast(SceneObject* target, Name method, const Value& arg, Receiver receiver) {
     if (messageDepth_ >= kMaxMessageDepth) {
-        log_.error("message \"" + method.text() + "\" dropped: messages nested more than " +
-                   std::to_string(kMaxMessageDepth) + " deep (a message loop?)");
+        reportTooDeep(method);
         return 0;
     }
     int handled = 0;

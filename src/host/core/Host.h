@@ -115,12 +115,12 @@ public:
     // objects active in the hierarchy receive. Returns how many methods ran; with a required
     // receiver and none found, writes one error line naming the message. Messages sent from inside
     // handlers nest up to kMaxMessageDepth; deeper ones are dropped with an error line.
-    int send(SceneObject* target, Name method, const Value& arg = {}, Receiver receiver = Receiver::Required);
-    int broadcast(SceneObject* target, Name method, const Value& arg = {},
+    int send(SceneObject* target, Name method, const Value& arg = kNoArgument, Receiver receiver = Receiver::Required);
+    int broadcast(SceneObject* target, Name method, const Value& arg = kNoArgument,
                   Receiver receiver = Receiver::Required);
     // Calls one method of one component by name (UI bindings, timelines). False (error line) when
     // the component has no such method or the argument does not fit.
-    bool call(Component& target, Name method, const Value& arg = {});
+    bool call(Component& target, Name method, const Value& arg = kNoArgument);
 
     // ---- the frame ---------------------------------------------------------------------------
     void frame(double unscaledDeltaSeconds);
@@ -185,7 +185,10 @@ private:
     // messages
     int deliver(SceneObject& object, Name method, const Value& arg);
     void collectReceivers(SceneObject& object, std::vector<SceneObject*>& out) const;
-    void reportNoReceiver(const SceneObject* target, Name method);
+    // Error lines of the message paths, kept out of line so the delivery loop stays small.
+    [[gnu::cold, gnu::noinline]] void reportNoReceiver(const SceneObject* target, Name method);
+    [[gnu::cold, gnu::noinline]] void reportBadArgument(const Component& c, const MethodInfo& m, const Value& arg);
+    [[gnu::cold, gnu::noinline]] void reportTooDeep(Name method);
     template <class F>
     void deliverPhysics(SceneObject& object, Hook hook, F&& call);
 

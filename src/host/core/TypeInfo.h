@@ -82,6 +82,9 @@ public:
         return name.id() < methodsById_.size() ? methodsById_[name.id()] : nullptr;
     }
     const std::vector<const MethodInfo*>& methods() const { return methods_; }
+    // The table behind method(Name), indexed by name id; fixed once the type is registered.
+    const MethodInfo* const* methodTable() const { return methodsById_.data(); }
+    std::uint32_t methodTableSize() const { return static_cast<std::uint32_t>(methodsById_.size()); }
 
     std::uint32_t hooks() const { return hooks_; }
     bool overrides(Hook h) const { return (hooks_ & static_cast<std::uint32_t>(h)) != 0; }

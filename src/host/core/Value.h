@@ -64,6 +64,9 @@ struct Value {
     bool operator==(const Value& o) const { return v == o.v; }
 };
 
+// The argument of a message that carries none; a default argument that costs no construction.
+inline const Value kNoArgument{};
+
 // Human-readable form for log lines and tests ("3", "2.5", "\"text\"", "(1, 2, 3)", "object Name").
 std::string describe(const Value& value);
 
