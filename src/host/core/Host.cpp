@@ -464,6 +464,21 @@ bool Host::call(Component& target, Name method, const Value& arg) {
     return ok;
 }
 
+bool Host::call(const EventBinding& binding) {
+    SceneObject* target = binding.target.get();
+    const std::string what = "call \"" + binding.method.text() + "\"";
+    if (!target) {
+        log_.error(what + ": its target object is gone");
+        return false;
+    }
+    Component* c = binding.type ? target->getComponent(*binding.type) : nullptr;
+    if (!c) {
+        log_.error(what + ": \"" + target->path() + "\" has no " + (binding.type ? binding.type->name() : "component"));
+        return false;
+    }
+    return call(*c, binding.method, binding.argument.empty() ? kNoArgument : binding.argument.front());
+}
+
 // ---- physics events --------------------------------------------------------------------------
 
 template <class F>

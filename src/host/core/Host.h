@@ -121,6 +121,9 @@ public:
     // Calls one method of one component by name (UI bindings, timelines). False (error line) when
     // the component has no such method or the argument does not fit.
     bool call(Component& target, Name method, const Value& arg = kNoArgument);
+    // Runs a call wired in level data. False (error line) when its target is gone or lacks the
+    // component; a target that is inactive still receives it, as a button's target may be.
+    bool call(const EventBinding& binding);
 
     // ---- the frame ---------------------------------------------------------------------------
     void frame(double unscaledDeltaSeconds);

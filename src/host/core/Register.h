@@ -22,7 +22,7 @@
 //     }
 //
 // Field types: bool, int32_t, float, std::string, glm::vec2/3/4, enums (as int), gm::ObjectRef,
-// gm::Ref<AnyComponent>, std::vector of any of these. Hooks must be protected or public overrides.
+// gm::Ref<AnyComponent>, gm::TemplateRef, gm::AssetRef, gm::EventBinding, std::vector of any of these. Hooks must be protected or public overrides.
 
 #include <string>
 #include <string_view>
@@ -149,6 +149,24 @@ struct ValueTraits<std::vector<E>> {
         return true;
     }
 };
+
+// Template, asset and binding fields hold what the level data set, as they are.
+template <class T, ValueKind K>
+struct PlainValueTraits {
+    static constexpr ValueKind kind = K;
+    static Value to(const T& x) { return x; }
+    static bool from(const Value& v, T& out) {
+        if (v.isNone()) return out = T{}, true;
+        if (auto p = v.as<T>()) return out = *p, true;
+        return false;
+    }
+};
+template <>
+struct ValueTraits<TemplateRef> : PlainValueTraits<TemplateRef, ValueKind::Template> {};
+template <>
+struct ValueTraits<AssetRef> : PlainValueTraits<AssetRef, ValueKind::Asset> {};
+template <>
+struct ValueTraits<EventBinding> : PlainValueTraits<EventBinding, ValueKind::Binding> {};
 
 // Method parameters: by value or const reference; SceneObject* for an object argument.
 template <class A>

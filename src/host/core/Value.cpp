@@ -22,6 +22,9 @@ const char* kindName(ValueKind kind) {
         case ValueKind::Object: return "object";
         case ValueKind::Component: return "component";
         case ValueKind::List: return "list";
+        case ValueKind::Template: return "template";
+        case ValueKind::Asset: return "asset";
+        case ValueKind::Binding: return "binding";
     }
     return "?";
 }
@@ -51,6 +54,11 @@ std::string describe(const Value& value) {
         std::string operator()(const ObjectRef& o) const { return o ? "object " + o->name() : "no object"; }
         std::string operator()(const ComponentRef& c) const {
             return c ? c->type().name() + " on " + c->object().name() : "no component";
+        }
+        std::string operator()(const TemplateRef& t) const { return t ? "a template" : "no template"; }
+        std::string operator()(const AssetRef& a) const { return a.kind + " " + a.name; }
+        std::string operator()(const EventBinding& b) const {
+            return "call " + b.method.text() + (b.target ? " on " + b.target->name() : std::string(" on nothing"));
         }
         std::string operator()(const ValueList& l) const {
             std::string out = "[";

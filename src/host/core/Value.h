@@ -3,6 +3,7 @@
 // optional argument of a named message or a method called by name.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,8 +13,12 @@
 #include <glm/vec4.hpp>
 
 #include "host/core/Handle.h"
+#include "host/core/Name.h"
 
 namespace gm {
+
+class Template;  // a parsed object tree that can be copied into the scene (host/level)
+class TypeInfo;
 
 enum class ValueKind : std::uint8_t {
     None,
@@ -27,16 +32,37 @@ enum class ValueKind : std::uint8_t {
     Object,
     Component,
     List,
+    Template,  // a template to copy at run time (a gun's ammunition, a zombie)
+    Asset,     // a sound, font or texture by name
+    Binding,   // a call wired in level data: UI events, timelines
 };
 
 const char* kindName(ValueKind kind);
 
 struct Value;
 using ValueList = std::vector<Value>;
+using TemplateRef = std::shared_ptr<const Template>;
+
+struct AssetRef {
+    std::string kind;  // "sound", "font", "texture"
+    std::string name;
+    bool operator==(const AssetRef&) const = default;
+};
+
+// A method of a component type on a target object, called by name with an optional argument: what a
+// button press, a slider change or a timeline entry does.
+struct EventBinding {
+    ObjectRef target;
+    const TypeInfo* type = nullptr;  // the first component of this type (or derived) on the target
+    Name method;
+    ValueList argument;  // empty, or the one argument
+    double time = 0;     // seconds after the first frame, for timelines
+    bool operator==(const EventBinding&) const = default;
+};
 
 struct Value {
     using Storage = std::variant<std::monostate, bool, std::int32_t, float, std::string, glm::vec2, glm::vec3,
-                                 glm::vec4, ObjectRef, ComponentRef, ValueList>;
+                                 glm::vec4, ObjectRef, ComponentRef, ValueList, TemplateRef, AssetRef, EventBinding>;
     Storage v;
 
     Value() = default;
@@ -53,6 +79,9 @@ struct Value {
     Value(SceneObject* o);                         // NOLINT
     Value(ComponentRef c) : v(c) {}          // NOLINT
     Value(ValueList l) : v(std::move(l)) {}  // NOLINT
+    Value(TemplateRef t) : v(std::move(t)) {}  // NOLINT
+    Value(AssetRef a) : v(std::move(a)) {}   // NOLINT
+    Value(EventBinding b) : v(std::move(b)) {}  // NOLINT
 
     ValueKind kind() const { return static_cast<ValueKind>(v.index()); }
     bool isNone() const { return v.index() == 0; }
