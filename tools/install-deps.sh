@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libcli11-dev libglm-dev
+  libsqlite3-dev libcli11-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev
   xvfb xauth
 )

@@ -62,6 +62,32 @@ Scene& Host::createScene(std::string name, int buildIndex) {
 
 // ---- objects ---------------------------------------------------------------------------------
 
+Scene* Host::findScene(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s.get() != keptScene_ && s->name == name) return s.get();
+    return nullptr;
+}
+
+void Host::removeScene(Scene& scene) {
+    if (&scene == keptScene_) return;
+    destroySceneObjects(scene);
+    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) {
+        if (s.get() != &scene) return false;
+        for (auto& other : scenes_)
+            if (other.get() != &scene && other.get() != keptScene_ && activeScene_ == &scene) activeScene_ = other.get();
+        return true;
+    });
+    if (activeScene_ == &scene) activeScene_ = &createScene("Untitled");  // every loaded scene is gone
+}
+
+SceneObject* Host::createObjectIn(Scene& scene, std::string name, bool active) {
+    Scene* previous = activeScene_;
+    activeScene_ = &scene;
+    SceneObject* o = createObject(std::move(name), nullptr, active);
+    activeScene_ = previous;
+    return o;
+}
+
 SceneObject* Host::createObject(std::string name, SceneObject* parent, bool active) {
     if (parent && parent->dead_) parent = nullptr;
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));

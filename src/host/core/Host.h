@@ -78,10 +78,16 @@ public:
     void setActiveScene(Scene& scene) { activeScene_ = &scene; }
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     Scene& keptScene() { return *keptScene_; }  // objects kept across loads
+    Scene* findScene(std::string_view name) const;
+    // Destroys the scene's objects (hooks running) and forgets it. The kept scene stays; when the
+    // active scene goes, the first other loaded scene becomes active.
+    void removeScene(Scene& scene);
 
     // ---- objects -----------------------------------------------------------------------------
     // A new object, a root of the active scene or the last child of `parent`.
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr, bool active = true);
+    // A new root object of `scene` (a scene being loaded).
+    SceneObject* createObjectIn(Scene& scene, std::string name, bool active = true);
     // At the end of this frame, or after `delaySeconds` of game time.
     void destroy(SceneObject* object, double delaySeconds = 0);
     void destroy(Component* component, double delaySeconds = 0);

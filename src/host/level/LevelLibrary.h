@@ -1,0 +1,79 @@
+#pragma once
+// Level data: scene files (assets/scenes/*.json), template files (assets/templates/*.json) and the scene
+// list (assets/scenes/index.json) that gives the build order. A file is parsed and checked whole before
+// anything is created: a syntax error, an unknown component type or field, a value of the wrong type, a
+// dangling reference or a duplicate id refuses it with one line naming the file and the byte position,
+// or the object path, component and field. Parsed files are kept until released.
+//
+// File format (every key optional unless marked):
+//   scene file:    { "objects": [ object, ... ] }
+//   template file: { "object": object }
+//   object:   { "id": "unique-in-file", "name": "Zombie", "tag": "Ghoul", "layer": 0, "active": true,
+//               "keepAcrossLoads": false, "position": [x,y,z], "rotation": [pitch,yaw,roll] (degrees),
+//               "scale": [x,y,z] or s, "components": [ component, ... ], "children": [ object, ... ] }
+//             or a placed template: { "template": "Name", ...any object key above to override...,
+//               "overrides": [ { "path": "Child/Grandchild" ("" for the root), "active": false,
+//                                "components": [ component, ... ] } ] }
+//             where an override component sets fields of the first component of that type at the path
+//             (or adds the component when the object has none).
+//   component: { "type": "HighScore.Score" (required), "enabled": true, "fields": { "name": value } }
+//   value:     a number, true/false, a string; [x,y], [x,y,z], [x,y,z,w] or "#rrggbb[aa]" for vectors and
+//              colours; [ ... ] for lists; null for no reference;
+//              { "ref": "id" } or { "path": "Root/Child" } for an object, or for its first component of the
+//              field's type; { "template": "Name" }; { "sound" | "font" | "texture": "name" };
+//              { "target": reference, "component": "Type", "method": "Name", "argument": value,
+//                "time": seconds } for a wired call.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/level/Template.h"
+
+namespace gm {
+
+class LevelLibrary {
+public:
+    explicit LevelLibrary(std::filesystem::path assetsDir);
+
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    // The scene list; false with *error set when index.json is missing or malformed.
+    bool loadSceneList(std::string* error);
+    const std::vector<std::string>& sceneList() const { return sceneList_; }
+    int buildIndexOf(std::string_view sceneName) const;  // -1 when not listed
+    std::optional<std::string> sceneNameAt(int buildIndex) const;
+
+    // Parsed scenes and templates; nullptr with *error set (one line) when refused.
+    std::shared_ptr<const Template> scene(std::string_view name, std::string* error);
+    std::shared_ptr<const Template> sceneFile(const std::filesystem::path& file, std::string* error);
+    TemplateRef templateNamed(std::string_view name, std::string* error);
+    // Parses text as a file of that name would be (tests, tools).
+    std::shared_ptr<const Template> parseScene(std::string_view text, const std::string& fileName, std::string* error);
+    TemplateRef parseTemplate(std::string_view text, const std::string& fileName, std::string* error);
+
+    // Assets that level data may name, by kind ("sound", "font", "texture"); the audio, UI and render
+    // layers register what they provide.
+    void registerAsset(const std::string& kind, const std::string& name);
+    bool hasAsset(const AssetRef& asset) const;
+
+    // Drops parsed files that nothing holds any more.
+    void releaseUnused();
+    std::size_t cachedCount() const { return scenes_.size() + templates_.size(); }
+
+private:
+    friend class LevelParser;
+    std::filesystem::path assetsDir_;
+    std::vector<std::string> sceneList_;
+    std::map<std::string, std::shared_ptr<const Template>, std::less<>> scenes_;
+    std::map<std::string, TemplateRef, std::less<>> templates_;
+    std::set<std::string> loadingTemplates_;  // to refuse a template that contains itself
+    std::map<std::string, std::set<std::string>, std::less<>> assets_;
+};
+
+}  // namespace gm
