@@ -71,13 +71,16 @@ Scene* Host::findScene(std::string_view name) const {
 void Host::removeScene(Scene& scene) {
     if (&scene == keptScene_) return;
     destroySceneObjects(scene);
-    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) {
-        if (s.get() != &scene) return false;
+    if (activeScene_ == &scene) {
+        activeScene_ = nullptr;
         for (auto& other : scenes_)
-            if (other.get() != &scene && other.get() != keptScene_ && activeScene_ == &scene) activeScene_ = other.get();
-        return true;
-    });
-    if (activeScene_ == &scene) activeScene_ = &createScene("Untitled");  // every loaded scene is gone
+            if (other.get() != &scene && other.get() != keptScene_) {
+                activeScene_ = other.get();
+                break;
+            }
+    }
+    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+    if (!activeScene_) activeScene_ = &createScene("Untitled");  // every loaded scene is gone
 }
 
 SceneObject* Host::createObjectIn(Scene& scene, std::string name, bool active) {
