@@ -1,0 +1,267 @@
+// Level data: every field kind read from a file, templates placed with overrides and copied at run
+// time, and every refusal naming its place and leaving the scene as it was.
+
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures/HostFixture.h"
+#include "host/level/LevelLibrary.h"
+
+namespace gm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Widget : public Component {
+    GM_COMPONENT(Widget)
+public:
+    std::int32_t count = 0;
+    void Press() { ++count; }
+    void Add(std::int32_t n) { count += n; }
+};
+GM_REGISTER(Widget, "Level.Widget", Component) {
+    t.field<&Widget::count>("count");
+    t.method<&Widget::Press>("Press");
+    t.method<&Widget::Add>("Add");
+}
+
+class Everything : public Component {
+    GM_COMPONENT(Everything)
+public:
+    bool flag = false;
+    std::int32_t whole = 0;
+    float real = 0;
+    std::string text;
+    glm::vec2 v2{0};
+    glm::vec3 v3{0};
+    glm::vec4 colour{0};
+    ObjectRef other;
+    Ref<Widget> widget;
+    std::vector<ObjectRef> objects;
+    std::vector<float> numbers;
+    TemplateRef spawn;
+    AssetRef sound;
+    std::vector<EventBinding> onClick;
+    int awakeSawWidget = -1;  // what the creation hook found: fields are set before hooks run
+
+protected:
+    void onCreate() override { awakeSawWidget = widget ? widget->count : -2; }
+};
+GM_REGISTER(Everything, "Level.Everything", Component) {
+    t.field<&Everything::flag>("flag");
+    t.field<&Everything::whole>("whole");
+    t.field<&Everything::real>("real");
+    t.field<&Everything::text>("text");
+    t.field<&Everything::v2>("v2");
+    t.field<&Everything::v3>("v3");
+    t.field<&Everything::colour>("colour");
+    t.field<&Everything::other>("other");
+    t.field<&Everything::widget>("widget");
+    t.field<&Everything::objects>("objects");
+    t.field<&Everything::numbers>("numbers");
+    t.field<&Everything::spawn>("spawn");
+    t.field<&Everything::sound>("sound");
+    t.field<&Everything::onClick>("onClick");
+}
+
+class LevelLibraryTest : public HostFixture {
+protected:
+    LevelLibraryTest() : dir_(fs::temp_directory_path() / ("gravemoor-level-" + std::to_string(::getpid()))), lib_(dir_) {
+        fs::create_directories(dir_ / "templates");
+        fs::create_directories(dir_ / "scenes");
+        writeTemplate("Crate", R"({"object": {"name": "Crate", "tag": "Wood", "components": [
+            {"type": "Level.Widget", "fields": {"count": 7}}],
+            "children": [{"id": "lid", "name": "Lid", "components": [{"type": "Level.Everything",
+                "fields": {"other": {"ref": "lid"}, "widget": {"path": "Crate"}}}]}]}})");
+        lib_.registerAsset("sound", "groan");
+    }
+    ~LevelLibraryTest() override { fs::remove_all(dir_); }
+
+    void writeTemplate(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / "templates" / (name + ".json")) << text;
+    }
+    std::shared_ptr<const Template> parse(const std::string& text, std::string* error = nullptr) {
+        std::string ignored;
+        return lib_.parseScene(text, "Test.json", error ? error : &ignored);
+    }
+    std::vector<SceneObject*> load(const std::string& text) {
+        std::string error;
+        auto scene = parse(text, &error);
+        EXPECT_TRUE(scene) << error;
+        return scene ? scene->instantiateAll(host()) : std::vector<SceneObject*>{};
+    }
+
+    fs::path dir_;
+    LevelLibrary lib_;
+};
+
+TEST_F(LevelLibraryTest, EveryFieldKindIsReadFromTheFile) {
+    auto roots = load(R"({"objects": [
+        {"id": "button", "name": "Button", "components": [{"type": "Level.Widget", "fields": {"count": 3}}]},
+        {"id": "all", "name": "All", "tag": "Player", "layer": 2, "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "scale": 2, "components": [{"type": "Level.Everything", "fields": {
+            "flag": true, "whole": -12, "real": 2, "text": "Tip: shoot", "v2": [1, 2], "v3": [1, 2, 3],
+            "colour": "#ff800080", "other": {"ref": "button"}, "widget": {"path": "Button"},
+            "objects": [{"ref": "button"}, null, {"path": "All"}], "numbers": [0.5, 1],
+            "spawn": {"template": "Crate"}, "sound": {"sound": "groan"},
+            "onClick": [{"target": {"ref": "button"}, "component": "Level.Widget", "method": "Add",
+                         "argument": 4, "time": 1.5}]
+         }}]}]})");
+    ASSERT_EQ(roots.size(), 2u);
+    SceneObject& button = *roots[0];
+    SceneObject& all = *roots[1];
+    Everything& e = *all.getComponent<Everything>();
+    EXPECT_TRUE(e.flag);
+    EXPECT_EQ(e.whole, -12);
+    EXPECT_FLOAT_EQ(e.real, 2);
+    EXPECT_EQ(e.text, "Tip: shoot");
+    EXPECT_EQ(e.v2, glm::vec2(1, 2));
+    EXPECT_EQ(e.v3, glm::vec3(1, 2, 3));
+    EXPECT_NEAR(e.colour.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(e.colour.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(e.other.get(), &button);
+    EXPECT_EQ(e.widget.get(), button.getComponent<Widget>());
+    ASSERT_EQ(e.objects.size(), 3u);
+    EXPECT_EQ(e.objects[0].get(), &button);
+    EXPECT_FALSE(e.objects[1]);
+    EXPECT_EQ(e.objects[2].get(), &all);
+    EXPECT_EQ(e.numbers, (std::vector<float>{0.5f, 1}));
+    ASSERT_TRUE(e.spawn);
+    EXPECT_EQ(e.spawn->name(), "Crate");
+    EXPECT_EQ(e.sound, (AssetRef{"sound", "groan"}));
+    ASSERT_EQ(e.onClick.size(), 1u);
+    EXPECT_DOUBLE_EQ(e.onClick[0].time, 1.5);
+    EXPECT_EQ(e.awakeSawWidget, 3) << "fields and referenced components exist before creation hooks";
+    EXPECT_TRUE(host().call(e.onClick[0]));
+    EXPECT_EQ(button.getComponent<Widget>()->count, 7);
+    EXPECT_EQ(all.tag(), "Player");
+    EXPECT_EQ(all.layer(), 2);
+    EXPECT_NEAR(all.transform().position().y, 2, 1e-5);
+    EXPECT_NEAR(all.transform().forward().x, 1, 1e-5) << "yaw 90 faces +x";
+    EXPECT_EQ(all.transform().localScale(), glm::vec3(2));
+}
+
+TEST_F(LevelLibraryTest, TemplateCopiesPointInsideTheCopyAndKeepOutsideTargets) {
+    std::string error;
+    TemplateRef crate = lib_.templateNamed("Crate", &error);
+    ASSERT_TRUE(crate) << error;
+    SceneObject* a = crate->instantiate(host(), {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    SceneObject* b = crate->instantiate(host(), {9, 0, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->transform().position().x, 5);
+    Everything& lidA = *a->child(0)->getComponent<Everything>();
+    Everything& lidB = *b->child(0)->getComponent<Everything>();
+    EXPECT_EQ(lidA.other.get(), a->child(0)) << "an inside reference points inside its own copy";
+    EXPECT_EQ(lidB.other.get(), b->child(0));
+    EXPECT_EQ(lidA.widget.get(), a->getComponent<Widget>());
+    EXPECT_EQ(a->tag(), "Wood");
+
+    // Placed in a scene, the copy can reference scene objects, and the scene can reach into it.
+    auto roots = load(R"({"objects": [
+        {"id": "target", "name": "Target"},
+        {"id": "box", "template": "Crate", "name": "Box", "position": [1, 0, 0],
+         "components": [{"type": "Level.Widget", "fields": {"count": 1}}],
+         "overrides": [{"path": "Lid", "active": false,
+                        "components": [{"type": "Level.Everything", "fields": {"other": {"ref": "target"}}}]}]},
+        {"name": "Reader", "components": [{"type": "Level.Everything", "fields": {
+            "other": {"path": "Box/Lid"}, "widget": {"ref": "box"}}}]}]})");
+    ASSERT_EQ(roots.size(), 3u);
+    SceneObject& box = *roots[1];
+    EXPECT_EQ(box.name(), "Box");
+    EXPECT_EQ(box.components().size(), 1u) << "the override sets the template's component, adds none";
+    EXPECT_EQ(box.getComponent<Widget>()->count, 1);
+    EXPECT_FALSE(box.child(0)->activeSelf());
+    EXPECT_EQ(box.child(0)->getComponent<Everything>()->other.get(), roots[0]);
+    EXPECT_EQ(box.child(0)->getComponent<Everything>()->widget.get(), box.getComponent<Widget>())
+        << "untouched fields keep the template's inside reference";
+    Everything& reader = *roots[2]->getComponent<Everything>();
+    EXPECT_EQ(reader.other.get(), box.child(0));
+    EXPECT_EQ(reader.widget.get(), box.getComponent<Widget>());
+}
+
+TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;  // the whole error line
+    };
+    const std::vector<Case> cases = {
+        {"syntax error", R"({"objects": [ {"name": "A",, } ]})", "Test.json: syntax error at byte 28"},
+        {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         "Test.json: A/B: unknown component type \"Nope\""},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"cnt": 1}}]}]})",
+         "Test.json: A: Level.Widget: cnt: unknown field"},
+        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": "3"}}]}]})",
+         "Test.json: A: Level.Widget: count: expects a whole number, got a string"},
+        {"real for whole", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": 2.5}}]}]})",
+         "Test.json: A: Level.Widget: count: expects a whole number, got a number"},
+        {"dangling ref", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"other": {"ref": "ghost"}}}]}]})",
+         "Test.json: A: Level.Everything: other: no object has the id \"ghost\""},
+        {"dangling path", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"other": {"path": "A/B"}}}]}]})",
+         "Test.json: A: Level.Everything: other: no object at the path \"A/B\""},
+        {"missing component", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Everything", "fields": {"widget": {"ref": "a"}}}]}]})",
+         "Test.json: A: Level.Everything: widget: \"A\" has no Level.Widget component"},
+        {"duplicate id", R"({"objects": [{"id": "x", "name": "A"}, {"name": "B", "children": [{"id": "x", "name": "C"}]}]})",
+         "Test.json: B/C: duplicate id \"x\" (first used by A)"},
+        {"unknown object key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+         "Test.json: A: unknown key \"positon\""},
+        {"missing template", R"({"objects": [{"template": "Nope"}]})",
+         "Test.json: (top level): template \"Nope\" cannot be used (" + (dir_ / "templates" / "Nope.json").string() +
+             ": cannot be read)"},
+        {"bad override path", R"({"objects": [{"template": "Crate", "overrides": [{"path": "Lidd"}]}]})",
+         "Test.json: Crate: override path \"Lidd\" is not in the template"},
+        {"unknown asset", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"sound": {"sound": "scream"}}}]}]})",
+         "Test.json: A: Level.Everything: sound: there is no sound \"scream\""},
+        {"bad list element", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"numbers": [1, "two"]}}]}]})",
+         "Test.json: A: Level.Everything: numbers[1]: expects a number, got a string"},
+        {"binding to a missing method", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+            {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Smash"}]}}]}]})",
+         "Test.json: A: Level.Everything: onClick[0]: Level.Widget has no method \"Smash\""},
+        {"binding argument of the wrong kind", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+            {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Add", "argument": true}]}}]}]})",
+         "Test.json: A: Level.Everything: onClick[0]: argument: expects a whole number, got a boolean"},
+        {"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"colour": "#12345"}}]}]})",
+         "Test.json: A: Level.Everything: colour: a colour is \"#rrggbb\" or \"#rrggbbaa\", not \"#12345\""},
+        {"abstract type", R"({"objects": [{"name": "A", "components": [{"type": "Component"}]}]})",
+         "Test.json: A: Component cannot be placed: it is an abstract type"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.text, &error)) << c.what;
+        EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.what;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+    EXPECT_EQ(host().objectCount(), 0u) << "nothing half-built enters the scene";
+}
+
+TEST_F(LevelLibraryTest, TemplateThatContainsItselfIsRefused) {
+    writeTemplate("Loop", R"({"object": {"name": "L", "children": [{"template": "Loop"}]}})");
+    std::string error;
+    EXPECT_FALSE(lib_.templateNamed("Loop", &error));
+    EXPECT_NE(error.find("template \"Loop\" contains itself"), std::string::npos) << error;
+}
+
+TEST_F(LevelLibraryTest, SceneListGivesBuildOrderAndUnusedFilesAreReleased) {
+    std::ofstream(dir_ / "scenes" / "index.json") << R"({"scenes": ["Start New", "BigScene"]})";
+    std::ofstream(dir_ / "scenes" / "BigScene.json") << R"({"objects": [{"template": "Crate"}]})";
+    std::string error;
+    ASSERT_TRUE(lib_.loadSceneList(&error)) << error;
+    EXPECT_EQ(lib_.buildIndexOf("BigScene"), 1);
+    EXPECT_EQ(lib_.sceneNameAt(0), "Start New");
+    EXPECT_EQ(lib_.sceneNameAt(2), std::nullopt);
+    {
+        auto scene = lib_.scene("BigScene", &error);
+        ASSERT_TRUE(scene) << error;
+        EXPECT_EQ(scene->name(), "BigScene");
+        EXPECT_EQ(lib_.scene("BigScene", &error), scene) << "parsed once";
+        EXPECT_EQ(lib_.cachedCount(), 2u);
+        lib_.releaseUnused();
+        EXPECT_EQ(lib_.cachedCount(), 1u) << "the scene is held; the template it copied is not";
+    }
+    lib_.releaseUnused();
+    EXPECT_EQ(lib_.cachedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace gm::test
