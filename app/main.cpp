@@ -15,6 +15,9 @@
 #include <thread>
 
 #include "host/core/Host.h"
+#include "host/level/LevelLibrary.h"
+#include "host/level/SceneDump.h"
+#include "host/level/SceneManager.h"
 #include "host/store/Settings.h"
 
 namespace {
@@ -29,7 +32,24 @@ struct Options {
     std::uint64_t seed = 0;
     std::string dataDir;
     std::string logFile;
+    std::string assetsDir;
+    std::string scene;
+    std::string sceneFile;
+    std::string dumpFile;
 };
+
+// The assets folder: --assets, else next to the program (build/gravemoor finds ../assets), else the
+// source tree it was built from.
+std::filesystem::path findAssets(const Options& options, const char* argv0) {
+    namespace fs = std::filesystem;
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    for (const fs::path& candidate : {exe.parent_path() / ".." / "assets", exe.parent_path() / "assets"})
+        if (fs::exists(candidate / "scenes" / "index.json", ec)) return candidate.lexically_normal();
+    return GRAVEMOOR_SOURCE_ASSETS;
+}
 
 // Usage problems end the program with one line and status 2.
 int usageError(const std::string& problem) {
@@ -89,7 +109,7 @@ private:
     SDL_Window* window_ = nullptr;
 };
 
-int run(const Options& options) {
+int run(const Options& options, const char* argv0) {
     gm::StreamLogSink sink;
     if (!options.logFile.empty() && !sink.openFile(options.logFile))
         return usageError("--log: cannot write to " + options.logFile);
@@ -107,6 +127,24 @@ int run(const Options& options) {
     hostOptions.logSink = &sink;
     hostOptions.settingsFile = dataDir / "settings.db";
     gm::Host host(std::move(hostOptions));
+
+    gm::LevelLibrary library(findAssets(options, argv0));
+    gm::SceneManager scenes(host, library);
+    std::string error;
+    if (!library.loadSceneList(&error)) return usageError("cannot start: " + error);
+    bool started;
+    if (!options.sceneFile.empty()) {
+        started = scenes.loadSceneFileNow(options.sceneFile, &error);
+    } else if (!options.scene.empty()) {
+        if (library.buildIndexOf(options.scene) < 0)
+            return usageError("--scene: \"" + options.scene + "\" is not in the scene list");
+        started = scenes.loadSceneNow(options.scene, gm::LoadMode::Single, &error);
+    } else if (library.sceneList().empty()) {
+        return usageError("cannot start: the scene list is empty");
+    } else {
+        started = scenes.loadSceneNow(0, gm::LoadMode::Single, &error);
+    }
+    if (!started) return usageError("cannot start: " + error);
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -130,8 +168,9 @@ int run(const Options& options) {
         host.frame(dt);
         if (!options.headless) window.present();
     }
+    const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
     host.shutdown();
-    return 0;
+    return dumped ? 0 : 1;
 }
 
 }  // namespace
@@ -163,6 +202,10 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of the game's chance source");
     app.add_option("--data-dir", options.dataDir, "Folder for stored settings (default: the user's data folder)");
     app.add_option("--log", options.logFile, "Also write log lines to this file");
+    app.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: found next to the program)");
+    auto* scene = app.add_option("--scene", options.scene, "Start in this scene of the scene list");
+    app.add_option("--scene-file", options.sceneFile, "Start in the level of this file")->excludes(scene);
+    app.add_option("--dump", options.dumpFile, "At exit, write a JSON snapshot of the scene to this file");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -170,5 +213,5 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
-    return run(options);
+    return run(options, argv[0]);
 }

@@ -16,7 +16,10 @@ void detail::WaitAwaiter::await_suspend(Sequence::Handle h) {
             break;
         case WaitKind::NextFrame: p.resumeAt = p.host->clock().frameCount() + (p.host->inFrame() ? 1 : 0); break;
         case WaitKind::EndOfFrame: p.resumeAt = p.host->scheduler().endOfFramePasses() + 1; break;
-        case WaitKind::Until: p.until = std::move(condition); break;
+        case WaitKind::Until:
+            p.untilTest = test;
+            p.untilContext = context;
+            break;
         case WaitKind::None: break;
     }
 }
@@ -211,13 +214,13 @@ void Scheduler::runDue() {
         switch (p.wait) {
             case WaitKind::GameTime: ready = now >= p.dueTicks; break;
             case WaitKind::NextFrame: ready = host_.clock().frameCount() >= p.resumeAt; break;
-            case WaitKind::Until: ready = p.until && p.until(); break;
+            case WaitKind::Until: ready = p.untilTest && p.untilTest(p.untilContext); break;
             case WaitKind::EndOfFrame:
             case WaitKind::None: break;
         }
         if (!ready) continue;
         p.wait = WaitKind::None;
-        p.until = nullptr;
+        p.untilTest = nullptr;
         resume(r);
     }
     --runningPasses_;

@@ -20,7 +20,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace gm {
@@ -36,7 +36,8 @@ public:
         WaitKind wait = WaitKind::None;
         std::int64_t dueTicks = 0;      // GameTime: resume once game time reaches this
         std::uint64_t resumeAt = 0;     // NextFrame: first frame count, EndOfFrame: first end-of-frame pass
-        std::function<bool()> until;    // Until: resume once this holds
+        bool (*untilTest)(void*) = nullptr;  // Until: resume once untilTest(untilContext) holds
+        void* untilContext = nullptr;
         std::exception_ptr failure;
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -72,11 +73,14 @@ private:
 };
 
 namespace detail {
+// Owns nothing, so nothing is destroyed when it is: GCC 12 destroys temporaries of a co_await
+// expression twice, which is harmless only for trivially destructible ones.
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> condition;
-    bool await_ready() const { return kind == WaitKind::Until && condition(); }
+    bool (*test)(void*) = nullptr;
+    void* context = nullptr;
+    bool await_ready() const { return kind == WaitKind::Until && test(context); }
     void await_suspend(Sequence::Handle h);
     void await_resume() const noexcept {}
 };
@@ -84,15 +88,27 @@ struct WaitAwaiter {
 
 // Suspends for `seconds` of game time (>= 0). wait(0) resumes later in the same frame's sequence pass
 // at the earliest, never inside the current step.
-inline detail::WaitAwaiter wait(double seconds) { return {WaitKind::GameTime, seconds, {}}; }
+inline detail::WaitAwaiter wait(double seconds) { return {WaitKind::GameTime, seconds}; }
 // Suspends until the sequence pass of the next frame (the first frame, when started between frames),
 // also while the time scale is 0.
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame}; }
 // Suspends until the end of this frame, after rendering (or of the next frame, when already there).
-inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame}; }
 // Continues at once if `condition` holds, else checks it once a frame after the every-frame hooks.
-inline detail::WaitAwaiter until(std::function<bool()> condition) {
-    return {WaitKind::Until, 0, std::move(condition)};
+// The condition is a named callable that lives in the sequence, so nothing owning is built inside
+// the co_await:
+//     auto loaded = [op] { return op->isDone(); };
+//     co_await gm::until(loaded);
+template <class F>
+detail::WaitAwaiter until(F& condition) {
+    return {WaitKind::Until, 0, [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); },
+            const_cast<void*>(static_cast<const void*>(&condition))};
+}
+template <class F>
+    requires(!std::is_lvalue_reference_v<F>)
+detail::WaitAwaiter until(F&&) {
+    static_assert(sizeof(F) == 0, "name the condition first: auto ready = [..] {..}; co_await gm::until(ready);");
+    return {};
 }
 
 }  // namespace gm

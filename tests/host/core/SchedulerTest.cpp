@@ -262,10 +262,11 @@ TEST_F(SchedulerTest, UntilContinuesAtOnceWhenTrueElsePollsEachFrame) {
     Timed& t = timed();
     bool open = true;
     t.startSequence([](bool& gate) -> Sequence {
-        co_await until([&] { return gate; });
+        auto isOpen = [&] { return gate; };
+        co_await until(isOpen);
         events.push_back("through1");
         gate = false;
-        co_await until([&] { return gate; });
+        co_await until(isOpen);
         events.push_back("through2");
     }(open));
     EXPECT_EQ(events, std::vector<std::string>{"through1"});
