@@ -166,6 +166,40 @@ TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {
     EXPECT_TRUE(asideKept) << "the damaged bytes are kept for the player";
 }
 
+TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatusTwo) {
+    const fs::path level = dir_ / "Yard.json";
+    std::ofstream(level) << R"({"objects": [{"name": "Yard", "tag": "Wall", "position": [1, 2, 3],
+        "children": [{"name": "Gate", "active": false}]}]})";
+    const fs::path dump = dir_ / "dump.json";
+    Result r = run({"--headless", "--frames", "2", "--fixed-dt", "0.02", dataDirFlag(), "--scene-file", level.string(),
+                    "--dump", dump.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string written = slurp(dump);
+    EXPECT_NE(written.find("\"path\": \"Yard/Gate\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"scene\": \"Yard\""), std::string::npos) << written;
+
+    std::ofstream(dir_ / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--scene-file", (dir_ / "Broken.json").string()}, "A: unknown component type \"NoSuchThing\""},
+        {{"--scene-file", (dir_ / "Missing.json").string()}, "Missing.json: cannot be read"},
+        {{"--scene", "Atlantis"}, "\"Atlantis\" is not in the scene list"},
+        {{"--scene", "Launch", "--scene-file", level.string()}, "excludes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "1", dataDirFlag()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result bad = run(args);
+        EXPECT_EQ(bad.status, 2) << c.named;
+        auto errLines = lines(bad.err);
+        ASSERT_EQ(errLines.size(), 1u) << bad.err;
+        EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
+    }
+}
+
 TEST_F(ExecutableTest, TerminationSignalQuitsCleanly) {
     Result r = run({"--headless", dataDirFlag()}, {}, std::chrono::milliseconds(300));
     EXPECT_EQ(r.status, 0) << r.err;
