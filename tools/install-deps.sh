@@ -7,7 +7,10 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcli11-dev libglm-dev nlohmann-json3-dev
-  libsdl2-dev
+  libsdl2-dev libepoxy-dev libstb-dev libgl1-mesa-dri
+  libbullet-dev
+  libopenal-dev
+  libcpp-httplib-dev libssl-dev
   xvfb xauth
 )
 
