@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,15 +217,20 @@ TEST_F(SettingsTest, KilledMidSaveLeavesOneWholeGeneration) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 chance(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
 
     int lastGeneration = 0;
     int rewriteKills = 0;
     for (int round = 0; round < kMaxRounds && (round < kMinRounds || rewriteKills < kWantedRewriteKills); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // The child tells through a pipe when its first save is done; the kill then falls at a random
+        // moment within about one more save, however slow or busy the machine is.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const auto started = std::chrono::steady_clock::now();
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
+            close(ready[0]);
             CapturingLogSink quiet;
             Log childLog;
             childLog.setSink(&quiet);
@@ -232,9 +238,22 @@ TEST_F(SettingsTest, KilledMidSaveLeavesOneWholeGeneration) {
             for (int generation = settings->getInt(slotKey(0)) + 1;; ++generation) {
                 for (int slot = 0; slot < kKeys; ++slot) settings->setInt(slotKey(slot), generation);
                 if (!settings->save()) _exit(3);
+                if (ready[1] >= 0) {
+                    if (write(ready[1], "s", 1) != 1) _exit(4);
+                    close(ready[1]);
+                    ready[1] = -1;
+                }
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(chance)));
+        close(ready[1]);
+        pollfd waitForSave{ready[0], POLLIN, 0};
+        const bool saved = poll(&waitForSave, 1, 20000) == 1;
+        close(ready[0]);
+        const auto firstSave = std::chrono::steady_clock::now() - started;
+        if (saved) {
+            std::uniform_int_distribution<long long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(firstSave).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(chance)));
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

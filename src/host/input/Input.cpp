@@ -1,0 +1,504 @@
+#include "host/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "host/input/InputScript.h"
+
+namespace gm {
+
+namespace {
+
+constexpr std::string_view kBindingsKey = "input.bindings";
+constexpr std::string_view kLookSensitivityKey = "input.lookSensitivity";
+
+float approach(float from, float to, float maxStep) {
+    if (std::abs(to - from) <= maxStep) return to;
+    return from + (to > from ? maxStep : -maxStep);
+}
+
+// The larger in size of the two; the first on a tie.
+float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+}  // namespace
+
+void Input::Switch::set(bool pressed) {
+    if (pressed == now) return;
+    now = pressed;
+    (pressed ? pressedSince : releasedSince) = true;
+}
+
+void Input::Switch::latch() {
+    const bool wasHeld = held;
+    down = pressedSince && !wasHeld;
+    up = (wasHeld || down) && !now;
+    held = now;
+    pressedSince = releasedSince = false;
+}
+
+Input::Input(Host& host) : host_(host) {
+    assert(!current_ && "one input system at a time: destroy the old one before making another");
+    current_ = this;
+    host_.addSystem(this);
+
+    Settings& settings = host_.settings();
+    Bindings bindings = Bindings::defaults();
+    const std::string stored = settings.getString(kBindingsKey);
+    std::string why;
+    if (!stored.empty() && !bindings.apply(stored, &why))
+        host_.log().error("input: the stored bindings (\"" + std::string(kBindingsKey) + "\") are refused, " + why +
+                          "; playing with the default bindings");
+    useBindings(std::move(bindings));
+
+    const int percent = settings.getInt(kLookSensitivityKey, 0);
+    if (percent >= kMinLookSensitivityPercent && percent <= kMaxLookSensitivityPercent) {
+        lookPercent_ = percent;
+    } else if (percent != 0) {
+        host_.log().error("input: the stored look sensitivity (\"" + std::string(kLookSensitivityKey) + "\" = " +
+                          std::to_string(percent) + ") is outside 1..1000 percent; using 100");
+    }
+}
+
+Input::~Input() {
+    for (auto& [id, pad] : pads_)
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
+    if (window_) {
+        // Give the player the pointer back.
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_SetWindowGrab(window_, SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    host_.removeSystem(this);
+    if (current_ == this) current_ = nullptr;
+}
+
+// ---- bindings --------------------------------------------------------------------------------
+
+std::size_t Input::buttonSlot(std::string_view name) {
+    if (auto it = buttonIndex_.find(name); it != buttonIndex_.end()) return it->second;
+    buttons_.emplace_back();
+    buttonIndex_.emplace(std::string(name), buttons_.size() - 1);
+    return buttons_.size() - 1;
+}
+
+std::size_t Input::axisSlot(std::string_view name) {
+    if (auto it = axisIndex_.find(name); it != axisIndex_.end()) return it->second;
+    axes_.emplace_back();
+    axisIndex_.emplace(std::string(name), axes_.size() - 1);
+    return axes_.size() - 1;
+}
+
+void Input::useBindings(Bindings bindings) {
+    // Names keep their slots (and their virtual state); names no longer bound keep no sources.
+    for (ButtonState& b : buttons_) b.binding = {};
+    for (AxisState& a : axes_) a.binding = {};
+    for (const auto& [name, binding] : bindings.buttons) buttons_[buttonSlot(name)].binding = binding;
+    for (const auto& [name, binding] : bindings.axes) axes_[axisSlot(name)].binding = binding;
+    bindings_ = std::move(bindings);
+}
+
+bool Input::setBindings(std::string_view json, std::string* error) {
+    Bindings bindings = Bindings::defaults();
+    if (!bindings.apply(json, error)) return false;
+    useBindings(std::move(bindings));
+    host_.settings().setString(kBindingsKey, json);
+    host_.settings().save();
+    return true;
+}
+
+void Input::setLookSensitivity(float factor) {
+    const float percent = std::isfinite(factor) ? std::round(factor * 100.0f) : 100.0f;
+    lookPercent_ = static_cast<int>(std::clamp(percent, float(kMinLookSensitivityPercent), float(kMaxLookSensitivityPercent)));
+    host_.settings().setInt(kLookSensitivityKey, lookPercent_);
+    host_.settings().save();
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+const Input::ButtonState* Input::findButton(std::string_view name) const {
+    if (auto it = buttonIndex_.find(name); it != buttonIndex_.end()) return &buttons_[it->second];
+    if (reportedUnknown_.insert("button:" + std::string(name)).second)
+        host_.log().error("input: no button named \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+const Input::AxisState* Input::findAxis(std::string_view name) const {
+    if (auto it = axisIndex_.find(name); it != axisIndex_.end()) return &axes_[it->second];
+    if (reportedUnknown_.insert("axis:" + std::string(name)).second)
+        host_.log().error("input: no axis named \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+float Input::getAxis(std::string_view name) const {
+    const AxisState* a = findAxis(name);
+    return a ? a->value : 0.0f;
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+    const AxisState* a = findAxis(name);
+    return a ? a->raw : 0.0f;
+}
+
+bool Input::getButton(std::string_view name) const {
+    const ButtonState* b = findButton(name);
+    return b && b->held;
+}
+
+bool Input::getButtonDown(std::string_view name) const {
+    const ButtonState* b = findButton(name);
+    return b && b->down;
+}
+
+bool Input::getButtonUp(std::string_view name) const {
+    const ButtonState* b = findButton(name);
+    return b && b->up;
+}
+
+bool Input::getButtonDownForFixedStep(std::string_view name) const {
+    const ButtonState* b = findButton(name);
+    return b && b->downForFixedStep;
+}
+
+void Input::setVirtualAxis(std::string_view name, float value) {
+    axes_[axisSlot(name)].virtualValue = std::isfinite(value) ? value : 0.0f;
+}
+
+void Input::pressVirtualButton(std::string_view name) { buttons_[buttonSlot(name)].virtualPress.set(true); }
+void Input::releaseVirtualButton(std::string_view name) { buttons_[buttonSlot(name)].virtualPress.set(false); }
+
+// ---- events ----------------------------------------------------------------------------------
+
+void Input::keyEvent(int scancode, bool pressed) {
+    if (scancode > 0 && scancode < kKeyCount) keys_[static_cast<std::size_t>(scancode)].set(pressed);
+}
+
+void Input::mouseButtonEvent(MouseButton button, bool pressed) { mouse_[index(button)].set(pressed); }
+
+void Input::pointerEvent(glm::vec2 position, glm::vec2 delta) {
+    pointerNow_ = position;
+    motionSince_ += delta;
+}
+
+void Input::wheelEvent(glm::vec2 notches) { wheelSince_ += notches; }
+
+void Input::padButtonEvent(std::int32_t pad, PadButton button, bool pressed) {
+    pads_[pad].buttons[index(button)] = pressed;
+    refreshPadAggregate();
+}
+
+void Input::padAxisEvent(std::int32_t pad, PadAxis axis, float value) {
+    pads_[pad].axes[index(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    refreshPadAggregate();
+}
+
+void Input::padRemoved(std::int32_t pad) {
+    auto it = pads_.find(pad);
+    if (it == pads_.end()) return;
+    if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+    pads_.erase(it);
+    refreshPadAggregate();  // whatever it held is released
+}
+
+void Input::refreshPadAggregate() {
+    // Every connected pad drives the same sources: the strongest axis position, any held button.
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        bool held = false;
+        for (const auto& [id, pad] : pads_) held = held || pad.buttons[static_cast<std::size_t>(b)];
+        padButtons_[static_cast<std::size_t>(b)].set(held);
+    }
+    for (std::size_t a = 0; a < kPadAxisCount; ++a) {
+        float value = 0;
+        for (const auto& [id, pad] : pads_) value = stronger(value, pad.axes[a]);
+        padAxes_[a] = value;
+        padAxisButtons_[a].set(value > kButtonAxisThreshold);
+    }
+}
+
+void Input::touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position) {
+    auto live = std::find_if(touchRecords_.begin(), touchRecords_.end(),
+                             [&](const TouchRecord& r) { return r.touch.fingerId == finger && !r.ending; });
+    if (live == touchRecords_.end()) {
+        if (phase != TouchPhase::Began) return;  // the rest of a touch that began before we knew it
+        TouchRecord r;
+        r.touch.fingerId = finger;
+        r.touch.position = r.latest = position;
+        r.beganSince = true;
+        touchRecords_.push_back(r);
+        return;
+    }
+    live->latest = position;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        live->ending = true;
+        live->cancelled = phase == TouchPhase::Cancelled;
+    }
+}
+
+// On-screen controls keep their own presses: they release them through the UI.
+void Input::releaseEverything() {
+    for (Switch& k : keys_) k.set(false);
+    for (Switch& m : mouse_) m.set(false);
+    for (auto& [id, pad] : pads_) {
+        pad.buttons.fill(false);
+        pad.axes.fill(0.0f);
+    }
+    refreshPadAggregate();
+    for (TouchRecord& r : touchRecords_) {
+        if (r.ending) continue;
+        r.ending = true;
+        r.cancelled = true;
+    }
+}
+
+void Input::handle(const SDL_Event& e) {
+    const auto flipped = [&](float x, float y) { return glm::vec2(x, static_cast<float>(screen_.y) - y); };
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) keyEvent(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            std::optional<MouseButton> button;
+            switch (e.button.button) {
+                case SDL_BUTTON_LEFT: button = MouseButton::Left; break;
+                case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; break;
+                case SDL_BUTTON_RIGHT: button = MouseButton::Right; break;
+                case SDL_BUTTON_X1: button = MouseButton::X1; break;
+                case SDL_BUTTON_X2: button = MouseButton::X2; break;
+                default: break;
+            }
+            pointerEvent(flipped(float(e.button.x), float(e.button.y)), {0, 0});
+            if (button) mouseButtonEvent(*button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            pointerEvent(flipped(float(e.motion.x), float(e.motion.y)), {float(e.motion.xrel), -float(e.motion.yrel)});
+            break;
+        case SDL_MOUSEWHEEL: {
+            const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            wheelEvent({sign * float(e.wheel.x), sign * float(e.wheel.y)});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                              : TouchPhase::Moved;
+            // SDL gives finger positions as 0..1 of the window, from the top-left corner.
+            touchEvent(e.tfinger.fingerId, phase,
+                       {e.tfinger.x * float(screen_.x), (1.0f - e.tfinger.y) * float(screen_.y)});
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+                if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which)) {
+                    Pad& pad = pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))];
+                    if (pad.controller) {
+                        SDL_GameControllerClose(controller);  // already open: drop the extra reference
+                    } else {
+                        pad.controller = controller;
+                    }
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            padRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button < kPadButtonCount)
+                padButtonEvent(e.cbutton.which, static_cast<PadButton>(e.cbutton.button),
+                               e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis < kPadAxisCount) {
+                const auto axis = static_cast<PadAxis>(e.caxis.axis);
+                float value = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+                if (axis == PadAxis::LeftY || axis == PadAxis::RightY) value = -value;  // SDL's sticks point down
+                padAxisEvent(e.caxis.which, axis, value);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setScreenSize(e.window.data1, e.window.data2);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- window and cursor -----------------------------------------------------------------------
+
+void Input::attachWindow(SDL_Window* window) {
+    window_ = window;
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        setScreenSize(w, h);
+        applyCursor();
+    }
+}
+
+void Input::setScreenSize(int widthPixels, int heightPixels) {
+    if (widthPixels > 0 && heightPixels > 0) screen_ = {widthPixels, heightPixels};
+}
+
+void Input::setCursorVisible(bool visible) {
+    if (visible == cursorVisible_) return;
+    cursorVisible_ = visible;
+    applyCursor();
+}
+
+void Input::setCursorLock(CursorLock lock) {
+    if (lock == cursorLock_) return;
+    cursorLock_ = lock;
+    applyCursor();
+}
+
+void Input::applyCursor() {
+    if (!window_) return;
+    SDL_SetRelativeMouseMode(cursorLock_ == CursorLock::Locked ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowGrab(window_, cursorLock_ == CursorLock::Confined ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// ---- scripts ---------------------------------------------------------------------------------
+
+bool Input::playScript(const std::filesystem::path& file, std::string* error) {
+    std::optional<InputScript> script = InputScript::read(file, error);
+    if (!script) return false;
+    playScript(std::move(*script));
+    return true;
+}
+
+void Input::playScript(InputScript script) { script_ = std::make_unique<InputScript>(std::move(script)); }
+
+bool Input::scriptFinished() const { return !script_ || script_->finished(); }
+
+// ---- the frame -------------------------------------------------------------------------------
+
+bool Input::sourceHeld(const InputSource& s) const {
+    switch (s.kind) {
+        case InputSource::Kind::Key: return keys_[s.code].held;
+        case InputSource::Kind::MouseButton: return mouse_[s.code].held;
+        case InputSource::Kind::PadButton: return padButtons_[s.code].held;
+        case InputSource::Kind::PadAxis: return padAxisButtons_[s.code].held;
+        default: return false;
+    }
+}
+
+bool Input::sourceDown(const InputSource& s) const {
+    switch (s.kind) {
+        case InputSource::Kind::Key: return keys_[s.code].down;
+        case InputSource::Kind::MouseButton: return mouse_[s.code].down;
+        case InputSource::Kind::PadButton: return padButtons_[s.code].down;
+        case InputSource::Kind::PadAxis: return padAxisButtons_[s.code].down;
+        default: return false;
+    }
+}
+
+float Input::analogValue(const InputSource& s, const AxisBinding& binding, float dt) const {
+    const float look = binding.look ? lookSensitivity() : 1.0f;
+    float v = 0;
+    switch (s.kind) {
+        case InputSource::Kind::PadAxis: {
+            const float position = padAxes_[s.code];
+            const float size = std::abs(position);
+            if (size < binding.deadZone) return 0.0f;
+            v = std::copysign((size - binding.deadZone) / (1.0f - binding.deadZone), position);
+            if (binding.padRate > 0) v *= binding.padRate * dt;
+            v *= look;
+            break;
+        }
+        case InputSource::Kind::MouseMotionX: v = pointerDelta_.x * binding.mouseScale * look; break;
+        case InputSource::Kind::MouseMotionY: v = pointerDelta_.y * binding.mouseScale * look; break;
+        case InputSource::Kind::MouseWheel: v = scrollDelta_.y * binding.mouseScale; break;
+        default: break;
+    }
+    return s.inverted ? -v : v;
+}
+
+void Input::latchTouches() {
+    std::erase_if(touchRecords_, [](const TouchRecord& r) { return r.reportedEnd; });
+    touches_.clear();
+    for (TouchRecord& r : touchRecords_) {
+        Touch& t = r.touch;
+        if (r.beganSince) {
+            // Reported where it began; movement and an end before this frame follow in the next ones.
+            t.phase = TouchPhase::Began;
+            r.beganSince = false;
+        } else {
+            t.deltaPosition = r.latest - t.position;
+            t.position = r.latest;
+            if (r.ending) {
+                t.phase = r.cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
+                r.reportedEnd = true;
+            } else {
+                t.phase = t.deltaPosition != glm::vec2(0) ? TouchPhase::Moved : TouchPhase::Stationary;
+            }
+        }
+        touches_.push_back(t);
+    }
+}
+
+void Input::beginFrame() {
+    if (script_) script_->playDue(*this, host_.clock());
+
+    anyKeyDown_ = false;
+    for (Switch& k : keys_) {
+        k.latch();
+        anyKeyDown_ = anyKeyDown_ || k.down;
+    }
+    for (Switch& m : mouse_) m.latch();
+    for (Switch& b : padButtons_) b.latch();
+    for (Switch& a : padAxisButtons_) a.latch();
+    pointer_ = pointerNow_;
+    pointerDelta_ = motionSince_;
+    scrollDelta_ = wheelSince_;
+    motionSince_ = wheelSince_ = {0, 0};
+    latchTouches();
+
+    for (ButtonState& b : buttons_) {
+        b.virtualPress.latch();
+        bool held = b.virtualPress.held, down = b.virtualPress.down;
+        for (const InputSource& s : b.binding.sources) {
+            held = held || sourceHeld(s);
+            down = down || sourceDown(s);
+        }
+        const bool wasHeld = b.held;
+        b.down = down && !wasHeld;
+        b.up = (wasHeld || b.down) && !held;
+        b.held = held;
+        if (b.down) b.downForFixedStep = true;
+    }
+
+    const float dt = static_cast<float>(host_.clock().unscaledDeltaTime());
+    for (AxisState& a : axes_) {
+        const AxisBinding& binding = a.binding;
+        const auto anyHeld = [&](const std::vector<InputSource>& list) {
+            return std::any_of(list.begin(), list.end(), [&](const InputSource& s) { return sourceHeld(s); });
+        };
+        const float target = (anyHeld(binding.positive) ? 1.0f : 0.0f) - (anyHeld(binding.negative) ? 1.0f : 0.0f);
+        if (binding.snap && target * a.smoothed < 0) a.smoothed = 0;
+        a.smoothed = approach(a.smoothed, target, (target != 0 ? binding.sensitivity : binding.gravity) * dt);
+        a.value = a.smoothed;
+        a.raw = target;
+        for (const InputSource& s : binding.analog) {
+            const float v = analogValue(s, binding, dt);
+            a.value = stronger(a.value, v);
+            a.raw = stronger(a.raw, v);
+        }
+        a.value = stronger(a.value, a.virtualValue);
+        a.raw = stronger(a.raw, a.virtualValue);
+    }
+}
+
+void Input::fixedStep() {
+    for (ButtonState& b : buttons_) b.downForFixedStep = false;
+}
+
+}  // namespace gm

@@ -1,0 +1,257 @@
+#pragma once
+// Input for the frame: named axes and buttons, keys, the pointer, touches, gamepads, the cursor.
+//
+// Components read input only here, through Input::current() (nullptr while no input system lives,
+// e.g. in host tests that make none). Everything that reaches the system between two frames (SDL
+// events through handle(), scripted events, virtual presses from on-screen controls) is gathered,
+// and at the start of each frame (HostSystem::beginFrame, the first step of the frame) it becomes
+// the frame's input: every read during the frame, fixed steps included, sees the same values.
+//
+//   held      while the source is held at the frame start
+//   down      in the one frame in which it was pressed; a press and release between two frames gives
+//             down and up in the same frame, so a quick tap is never lost
+//   up        in the one frame in which it was released
+//
+// Coordinates: pixels, origin at the bottom-left corner of the window, x right, y up (as viewport
+// coordinates run). Screen size comes from setScreenSize() and SDL's window events; headless runs
+// keep 1280 × 720 unless told otherwise.
+//
+// Settings (the host's stored settings):
+//   "input.bindings"          string: rebinding JSON (Bindings.h) applied over the defaults at start
+//   "input.lookSensitivity"   integer: look sensitivity in percent, 1..1000; 0 or missing is 100
+// A stored value that does not parse is reported in one error line and left as it is; the defaults
+// are used for that run.
+//
+// Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "host/core/Host.h"
+#include "host/input/Bindings.h"
+#include "host/input/InputSource.h"
+
+// SDL stays out of the game's headers.
+union SDL_Event;
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace gm {
+
+class InputScript;
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    std::int64_t fingerId = 0;
+    glm::vec2 position{0};       // pixels, bottom-left origin
+    glm::vec2 deltaPosition{0};  // movement since the last frame, pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// None: free pointer. Locked: hidden at the window centre, only movement is reported (SDL's relative
+// mouse mode). Confined: kept inside the window.
+enum class CursorLock : std::uint8_t { None, Locked, Confined };
+
+class Input final : public HostSystem {
+public:
+    static constexpr float kButtonAxisThreshold = 0.5f;  // a pad axis used as a button is held beyond this
+    static constexpr int kMinLookSensitivityPercent = 1;
+    static constexpr int kMaxLookSensitivityPercent = 1000;
+
+    // Registers with the host as a system, reads bindings and look sensitivity from its settings.
+    // One at a time; the host must outlive it.
+    explicit Input(Host& host);
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    static Input* current() { return current_; }
+
+    // ---- backends ---------------------------------------------------------------------------
+    // Feeds one SDL event (keyboard, mouse, finger, game controller, window size and focus); others
+    // are ignored. Gamepads are opened here as SDL reports them, when SDL_INIT_GAMECONTROLLER is up.
+    void handle(const SDL_Event& event);
+    // The window the cursor lock and visibility apply to; nullptr (the default) keeps them as state
+    // only, as in headless runs. Also takes the window's size.
+    void attachWindow(SDL_Window* window);
+    void setScreenSize(int widthPixels, int heightPixels);
+    glm::ivec2 screenSize() const { return screen_; }
+    // Reads an input script and plays it from the next frame on, replacing any script playing. False
+    // with one line "FILE:LINE:COLUMN: problem" in *error when it cannot be read or is malformed;
+    // nothing changes then.
+    bool playScript(const std::filesystem::path& file, std::string* error);
+    void playScript(InputScript script);
+    bool scriptFinished() const;
+
+    // ---- named axes and buttons -------------------------------------------------------------
+    // Smoothed: keys move the value towards ±1 at the axis's sensitivity and back at its gravity
+    // (unscaled time, so menus work while the game is paused). Movement axes run −1..1; pointer
+    // axes are unbounded (pixels × scale). An unknown name reads 0 and writes one error line once.
+    float getAxis(std::string_view name) const;
+    // Without smoothing: keys give −1, 0 or 1 at once.
+    float getAxisRaw(std::string_view name) const;
+    bool getButton(std::string_view name) const;
+    bool getButtonDown(std::string_view name) const;
+    bool getButtonUp(std::string_view name) const;
+    // For fixed-step code: true in exactly one fixed step after each press, the first one that runs
+    // in or after the frame of the press, whether that frame runs none, one or several steps.
+    bool getButtonDownForFixedStep(std::string_view name) const;
+    bool hasAxis(std::string_view name) const { return axisIndex_.contains(name); }
+    bool hasButton(std::string_view name) const { return buttonIndex_.contains(name); }
+
+    // ---- virtual inputs (on-screen controls) ------------------------------------------------
+    // A virtual axis value stays until set again; it joins the axis's other sources (the one of
+    // largest size wins). Axes and buttons that are not bound yet are made on first use.
+    void setVirtualAxis(std::string_view name, float value);
+    void pressVirtualButton(std::string_view name);
+    void releaseVirtualButton(std::string_view name);
+
+    // ---- keys, pointer, touches -------------------------------------------------------------
+    bool getKey(Key key) const { return keySwitch(key).held; }
+    bool getKeyDown(Key key) const { return keySwitch(key).down; }
+    bool getKeyUp(Key key) const { return keySwitch(key).up; }
+    bool anyKeyDown() const { return anyKeyDown_; }
+    bool getMouseButton(MouseButton b) const { return mouse_[index(b)].held; }
+    bool getMouseButtonDown(MouseButton b) const { return mouse_[index(b)].down; }
+    bool getMouseButtonUp(MouseButton b) const { return mouse_[index(b)].up; }
+    glm::vec2 pointerPosition() const { return pointer_; }
+    glm::vec2 pointerDelta() const { return pointerDelta_; }  // pixels moved since the last frame, y up
+    glm::vec2 scrollDelta() const { return scrollDelta_; }    // wheel notches since the last frame
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    int connectedPads() const { return static_cast<int>(pads_.size()); }
+
+    // ---- cursor -----------------------------------------------------------------------------
+    void setCursorVisible(bool visible);
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorLock(CursorLock lock);
+    CursorLock cursorLock() const { return cursorLock_; }
+
+    // ---- settings ---------------------------------------------------------------------------
+    const Bindings& bindings() const { return bindings_; }
+    // Applies rebinding JSON over the defaults, stores it as "input.bindings" and saves the settings.
+    // False with the reason in *error (and nothing changed) when it does not parse.
+    bool setBindings(std::string_view json, std::string* error);
+    // 0.01..10; 1 leaves pointer and stick look input as it comes. Stored and saved at once.
+    void setLookSensitivity(float factor);
+    float lookSensitivity() const { return static_cast<float>(lookPercent_) / 100.0f; }
+
+    // ---- the frame --------------------------------------------------------------------------
+    void beginFrame() override;
+    void fixedStep() override;
+
+private:
+    friend class InputScript;
+
+    // One held-or-not source. Presses and releases are gathered between frames; latch() turns them
+    // into the frame's held / down / up.
+    struct Switch {
+        bool now = false;                     // as the last event left it
+        bool pressedSince = false, releasedSince = false;
+        bool held = false, down = false, up = false;  // the frame's
+        void set(bool pressed);
+        void latch();
+    };
+    struct Pad {
+        _SDL_GameController* controller = nullptr;  // null for pads known only by their events
+        std::array<bool, kPadButtonCount> buttons{};
+        std::array<float, kPadAxisCount> axes{};
+    };
+    struct ButtonState {
+        ButtonBinding binding;
+        Switch virtualPress;
+        bool held = false, down = false, up = false;
+        bool downForFixedStep = false;
+    };
+    struct AxisState {
+        AxisBinding binding;
+        float virtualValue = 0;
+        float smoothed = 0;  // the keys' part, moving towards the target
+        float value = 0, raw = 0;
+    };
+    struct TouchRecord {
+        Touch touch;                 // as the last frame reported it
+        glm::vec2 latest{0};         // as the events left it
+        bool beganSince = false;
+        bool ending = false, cancelled = false, reportedEnd = false;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+
+    template <class E>
+    static std::size_t index(E e) {
+        return static_cast<std::size_t>(e);
+    }
+    const Switch& keySwitch(Key key) const {
+        static const Switch kNeverHeld;  // a value cast to Key beyond the scancodes
+        return index(key) < keys_.size() ? keys_[index(key)] : kNeverHeld;
+    }
+
+    // Event entry points shared by SDL and the script.
+    void keyEvent(int scancode, bool pressed);
+    void mouseButtonEvent(MouseButton button, bool pressed);
+    void pointerEvent(glm::vec2 position, glm::vec2 delta);
+    void wheelEvent(glm::vec2 notches);
+    void padButtonEvent(std::int32_t pad, PadButton button, bool pressed);
+    void padAxisEvent(std::int32_t pad, PadAxis axis, float value);
+    void padRemoved(std::int32_t pad);
+    void touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position);
+    void releaseEverything();  // focus lost: nothing stays stuck down
+
+    void refreshPadAggregate();
+    void latchTouches();
+    bool sourceHeld(const InputSource& s) const;
+    bool sourceDown(const InputSource& s) const;
+    float analogValue(const InputSource& s, const AxisBinding& binding, float dt) const;
+    void useBindings(Bindings bindings);
+    void applyCursor();
+    std::size_t buttonSlot(std::string_view name);
+    std::size_t axisSlot(std::string_view name);
+    const ButtonState* findButton(std::string_view name) const;
+    const AxisState* findAxis(std::string_view name) const;
+
+    static inline Input* current_ = nullptr;
+
+    Host& host_;
+    Bindings bindings_;
+    std::vector<ButtonState> buttons_;
+    std::vector<AxisState> axes_;
+    NameIndex buttonIndex_, axisIndex_;
+    mutable std::unordered_set<std::string> reportedUnknown_;  // "button:NAME", "axis:NAME" already reported
+
+    std::array<Switch, kKeyCount> keys_{};
+    std::array<Switch, kMouseButtonCount> mouse_{};
+    std::array<Switch, kPadButtonCount> padButtons_{};
+    std::array<Switch, kPadAxisCount> padAxisButtons_{};
+    std::array<float, kPadAxisCount> padAxes_{};
+    std::unordered_map<std::int32_t, Pad> pads_;
+    bool anyKeyDown_ = false;
+
+    glm::vec2 pointer_{0}, pointerDelta_{0}, scrollDelta_{0};
+    glm::vec2 pointerNow_{0}, motionSince_{0}, wheelSince_{0};  // as the events left them
+    std::vector<TouchRecord> touchRecords_;
+    std::vector<Touch> touches_;
+
+    glm::ivec2 screen_{1280, 720};
+    SDL_Window* window_ = nullptr;
+    bool cursorVisible_ = true;
+    CursorLock cursorLock_ = CursorLock::None;
+    int lookPercent_ = 100;
+
+    std::unique_ptr<InputScript> script_;
+};
+
+}  // namespace gm

@@ -1,0 +1,61 @@
+#include "host/physics/CharacterController.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "host/core/Host.h"
+#include "host/physics/BulletMath.h"
+#include "host/physics/PhysicsWorld.h"
+
+namespace gm {
+
+GM_REGISTER(CharacterController, "CharacterController", Collider) {
+    t.field<&CharacterController::radius>("radius");
+    t.field<&CharacterController::height>("height");
+    t.field<&CharacterController::stepOffset>("stepOffset");
+    t.field<&CharacterController::slopeLimit>("slopeLimit");
+    t.field<&CharacterController::skinWidth>("skinWidth");
+}
+
+namespace {
+const Name kControllerHit{"OnControllerColliderHit"};
+}
+
+std::unique_ptr<btCollisionShape> CharacterController::makeShape(glm::vec3) const {
+    const float r = std::max(radius, 1e-3f);
+    return std::make_unique<btCapsuleShape>(r, std::max(height - 2 * r, 0.0f));
+}
+
+btTransform CharacterController::worldTransform() const {
+    return btTransform(btQuaternion::getIdentity(), detail::toBt(transform().position() + centre));
+}
+
+std::uint32_t CharacterController::move(glm::vec3 displacement) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    if (!w || !inWorld()) {
+        // Outside a world (or disabled) nothing stops it.
+        const double dt = host().clock().deltaTime();
+        transform().setPosition(transform().position() + displacement);
+        velocity_ = dt > 0 ? displacement / static_cast<float>(dt) : glm::vec3(0);
+        flags_ = kCollidedNone;
+        hits_.clear();
+        return flags_;
+    }
+    flags_ = w->moveController(*this, displacement);
+    if (!hits_.empty()) {
+        // Receivers may move this controller again, which replaces hits_: tell them from a copy.
+        const std::vector<ControllerHit> hits = hits_;
+        const ComponentRef self(this);
+        for (const ControllerHit& h : hits) {
+            if (!self || !object().activeInHierarchy()) break;
+            if (!h.collider) continue;
+            current_ = &h;
+            sendMessage(kControllerHit, h.collider, Receiver::Optional);
+            if (self) current_ = nullptr;
+        }
+    }
+    return flags_;
+}
+
+}  // namespace gm

@@ -1,0 +1,137 @@
+#pragma once
+// The physics of one host, on Bullet: a HostSystem that runs one 0.02 s step per fixed step of the
+// host (so none while the time scale is 0), after the components' fixed hooks.
+//
+// Each step:
+//   1. colliders and bodies enabled, changed or moved by game code since the last step are brought
+//      into the Bullet world (static geometry, triggers and kinematic bodies follow their objects);
+//   2. Bullet steps once;
+//   3. dynamic bodies write their pose back to their objects;
+//   4. trigger enter/stay/exit and collision begin events found in the step are delivered through
+//      Host::deliver*, to both objects, from a buffer: no game code runs inside Bullet.
+//
+// Rules the game relies on:
+//   - Trigger and collision events need a moving side: a RigidBody (kinematic or not) or a
+//     CharacterController. Static geometry and static triggers never meet each other at all.
+//   - Two objects meet only when their layers collide in the layer matrix (all pairs by default).
+//   - Queries ignore trigger colliders unless asked, and by default every layer but layer 2.
+//   - Colliders on one object never meet each other.
+//
+// Reaching the world from components: PhysicsWorld::current(), set while a world lives (the game
+// runs one host with one world). Colliders and bodies enabled before the world existed are picked up
+// when it is made.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "host/core/Handle.h"
+#include "host/core/Host.h"
+#include "host/physics/Collision.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btConvexShape;
+
+namespace gm {
+
+class Collider;
+class RigidBody;
+class CharacterController;
+
+enum class QueryTriggers { Ignore, Collide };
+
+class PhysicsWorld : public HostSystem {
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr int kIgnoreRaycastLayer = 2;
+    static constexpr std::uint32_t kAllLayers = ~0u;
+    static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+    static constexpr float kMaxQueryDistance = 100'000;  // metres; longer queries are cut here
+
+    // Adds itself to the host's systems; the host must outlive it.
+    explicit PhysicsWorld(Host& host);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld* current() { return current_; }
+    Host& host() const { return host_; }
+
+    glm::vec3 gravity() const;
+    void setGravity(glm::vec3 metresPerSecondSquared);  // default (0, -9.81, 0)
+
+    // The layer matrix (layers 0..31; out-of-range layers are refused with an error line).
+    void setLayerCollision(int layerA, int layerB, bool collide);
+    bool layersCollide(int layerA, int layerB) const;
+
+    // Nearest hit along the ray within maxDistance metres. A zero direction finds nothing.
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kMaxQueryDistance,
+                                      std::uint32_t layerMask = kDefaultRaycastLayers,
+                                      QueryTriggers triggers = QueryTriggers::Ignore);
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kMaxQueryDistance,
+                                      std::uint32_t layerMask = kDefaultRaycastLayers,
+                                      QueryTriggers triggers = QueryTriggers::Ignore) {
+        return raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    }
+    // Every collider the ray crosses, nearest first (one hit per collider).
+    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kMaxQueryDistance,
+                                       std::uint32_t layerMask = kDefaultRaycastLayers,
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    // The first collider a sphere of `radius` metres meets when swept from `origin` along `direction`;
+    // distance is how far its centre travelled. Colliders it starts inside are not reported.
+    std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                         float maxDistance = kMaxQueryDistance,
+                                         std::uint32_t layerMask = kDefaultRaycastLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+
+    void fixedStep() override;
+    std::uint64_t stepCount() const { return steps_; }
+    // Brings pending changes into Bullet now (queries and bounds do this themselves).
+    void sync();
+
+    // The Bullet world itself, for tools and benchmarks; game code uses the calls above.
+    btDiscreteDynamicsWorld& bulletWorld();
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class CharacterController;
+
+public:
+    struct Impl;  // Bullet's objects and the bookkeeping, in the source file
+
+    struct Query;  // the filters of queries and sweeps
+
+private:
+    struct Entry;
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(RigidBody& b);
+    void remove(RigidBody& b);
+    void markDirty(SceneObject& object);
+    void teardown(Entry& e);
+    void forget(Entry& e);  // drops an entry left with nothing in it
+    void rebuild(Entry& e);
+    void placeStandalones(Entry& e);
+    void pushPose(Entry& e);
+    void pullPose(Entry& e);
+    void gatherEvents();
+    void deliverEvents();
+    // Enter, stay or exit of the pair, to a's object about b and to b's object about a.
+    void deliverTrigger(int kind, const ComponentRef& a, const ComponentRef& b);
+    // The swept-capsule move of a character controller; returns the flags.
+    std::uint32_t moveController(CharacterController& cc, glm::vec3 displacement);
+
+    static inline PhysicsWorld* current_ = nullptr;
+    Host& host_;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace gm

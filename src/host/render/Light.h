@@ -1,0 +1,47 @@
+#pragma once
+// A light: point (all round, up to `range`), spot (a cone along the object's forward) or directional
+// (parallel rays along the object's forward, everywhere). Many point and spot lights may be on at
+// once (flickering lamps, flares, the night-vision lamp): see Renderer::kMaxLocalLights.
+// Enable and disable it with the component's enabled flag.
+//
+// Level data: "type" ("Point", "Spot" or "Directional"; default "Point"), "color" (default white),
+// "intensity" (>= 0, 1 is the colour at full strength; default 1), "range" (metres, > 0; point and
+// spot light fade to nothing there; default 10), "spotAngle" (full cone angle in degrees, 1..179;
+// default 30).
+
+#include <cstdint>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "host/core/Component.h"
+#include "host/core/Register.h"
+
+namespace gm {
+
+enum class LightType : std::uint8_t { Point, Spot, Directional };
+
+class Light : public Component {
+    GM_COMPONENT(Light)
+public:
+    std::string typeName = "Point";  // level data field "type"
+    glm::vec4 color{1, 1, 1, 1};
+    float intensity = 1;
+    float range = 10;
+    float spotAngle = 30;
+
+    // The kind `typeName` names. An unknown name makes a point light and writes one error line.
+    LightType lightType();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend struct RenderRegistry;
+    std::int32_t registrySlot_ = -1;
+    std::string parsedType_;
+    LightType lightType_ = LightType::Point;
+};
+
+}  // namespace gm

@@ -1,0 +1,161 @@
+// Input from data: input scripts and rebinding, including what happens when either is malformed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/HostFixture.h"
+#include "host/input/Input.h"
+#include "host/input/InputScript.h"
+
+namespace gm::test {
+namespace {
+
+TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::vector<Case> table = {
+        {"0.5 key down Q\n0.4 key up Q", "moves.txt:2:1: time goes backwards"},
+        {"# warm-up\n\n0.1 key press W", "moves.txt:3:9: expects down or up, not \"press\""},
+        {"0.1 key down Shift", "moves.txt:1:14: unknown key \"Shift\""},
+        {"soon key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"soon\""},
+        {"-1 key down W", "moves.txt:1:1: a time cannot be negative"},
+        {"0.1 touch began 1 10", "moves.txt:1:21: missing y"},
+        {"0.1 touch began 1.5 10 10", "moves.txt:1:17: expects a whole touch id, not \"1.5\""},
+        {"0.1 axis \"Mouse X 2", "moves.txt:1:10: unclosed quote"},
+        {"0.1 key down W now", "moves.txt:1:16: unexpected \"now\""},
+        {"0.1 pad axis LeftX 2", "moves.txt:1:20: a pad axis runs from -1 to 1"},
+        {"0.1 mouse move 10 ten", "moves.txt:1:19: expects a number, not \"ten\""},
+        {"0.1 jump", "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis or touch)"},
+        {"clock later", "moves.txt:1:7: expects game or unscaled, not \"later\""},
+        {"1e999 key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"1e999\""},
+    };
+    for (const Case& c : table) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "moves.txt", &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+
+    std::string error;
+    const std::optional<InputScript> good = InputScript::parse(
+        "0 key down W  # comment\n0.5 axis \"Mouse X\" 2\nclock game\n0.1 touch began 3 1 2\n", "ok.txt", &error);
+    ASSERT_TRUE(good) << error;
+    EXPECT_EQ(good->eventCount(), 3u);
+}
+
+class InputDataTest : public HostFixture {
+protected:
+    InputDataTest() { input_ = std::make_unique<Input>(host()); }
+    ~InputDataTest() override { input_.reset(); }
+    Input& input() { return *input_; }
+    void restartHostAndInput() {
+        input_.reset();
+        restartHost();
+        input_ = std::make_unique<Input>(host());
+    }
+
+private:
+    std::unique_ptr<Input> input_;
+};
+
+TEST_F(InputDataTest, ScriptFilesPlayAndBadOnesChangeNothing) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "gravemoor-input-script";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.txt") << "0.02 key down Escape\n";
+    std::ofstream(dir / "bad.txt") << "0.02 key down Escape\n0.04 pad down Z\n";
+
+    std::string error;
+    ASSERT_TRUE(input().playScript(dir / "good.txt", &error)) << error;
+    EXPECT_FALSE(input().playScript(dir / "bad.txt", &error));
+    EXPECT_EQ(error, (dir / "bad.txt").string() + ":2:15: unknown pad button \"Z\"");
+    EXPECT_FALSE(input().playScript(dir / "missing.txt", &error));
+    EXPECT_EQ(error, (dir / "missing.txt").string() + ": cannot read the input script");
+
+    frames(1);  // the good script still plays
+    EXPECT_TRUE(input().getButtonDown("Cancel"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(InputDataTest, RebindingFromDataIsStoredAndKeptAcrossRestarts) {
+    std::string error;
+    ASSERT_TRUE(input().setBindings(R"({
+        "buttons": { "Jump": ["key:J", "pad:B"] },
+        "axes": { "Horizontal": { "positive": ["key:L"], "gravity": 1000 },
+                  "Mouse Y": { "mouseScale": -0.2 } }
+    })",
+                                    &error))
+        << error;
+    input().setLookSensitivity(1.5f);
+    restartHostAndInput();
+
+    std::string script = R"(
+        0.02 key down Space
+        0.02 key down J
+        0.02 key down L
+        0.02 key down A
+        0.02 mouse motion 0 10
+        0.04 key up L
+    )";
+    std::optional<InputScript> parsed = InputScript::parse(script, "rebind.txt", &error);
+    ASSERT_TRUE(parsed) << error;
+    input().playScript(std::move(*parsed));
+    frames(1);
+    EXPECT_TRUE(input().getButtonDown("Jump"));
+    EXPECT_FALSE(input().bindings().buttons.at("Jump").sources.empty());
+    EXPECT_EQ(input().getAxisRaw("Horizontal"), 0);  // L and A (the negative key, kept) cancel out
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse Y"), 10 * -0.2f * 1.5f);  // inverted, and the stored sensitivity
+    frames(1);
+    EXPECT_FLOAT_EQ(input().getAxis("Horizontal"), -0.06f);  // only A now, at the default 3 a second
+
+    // Space no longer jumps.
+    const ButtonBinding& jump = input().bindings().buttons.at("Jump");
+    EXPECT_EQ(std::count(jump.sources.begin(), jump.sources.end(), *parseInputSource("key:Space")), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const std::vector<Case> table = {
+        {R"({"buttons": {"Jump": ["key:Space"})", "malformed JSON at byte 34"},
+        {R"({"buttons": {"Jump": ["key:Spaceship"]}})", "buttons.Jump[0]: unknown input source \"key:Spaceship\""},
+        {R"({"buttons": {"Jump": ["mouse:X"]}})", "buttons.Jump[0]: \"mouse:X\" cannot be held like a button"},
+        {R"({"axes": {"Horizontal": {"analog": ["key:D"]}}})",
+         "axes.Horizontal.analog[0]: \"key:D\" is a button; list it under positive or negative"},
+        {R"({"axes": {"Horizontal": {"gravty": 3}}})", "axes.Horizontal.gravty: unknown axis field"},
+        {R"({"axes": {"Horizontal": {"deadZone": 1}}})", "axes.Horizontal.deadZone: 1.000000 is out of range"},
+        {R"({"axes": {"Horizontal": {"sensitivity": 0}}})", "axes.Horizontal.sensitivity: 0.000000 is out of range"},
+        {R"({"keys": {}})", "keys: unknown section"},
+        {R"(["Jump"])", "expects an object with \"axes\" and/or \"buttons\""},
+    };
+    for (const Case& c : table) {
+        std::string error;
+        EXPECT_FALSE(input().setBindings(c.json, &error)) << c.json;
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.json;
+    }
+    EXPECT_FALSE(host().settings().hasKey("input.bindings"));
+
+    // A damaged stored value: one error line, default bindings, and the value stays for the player to mend.
+    host().settings().setString("input.bindings", "{\"buttons\": 5}");
+    host().settings().setInt("input.lookSensitivity", 5000);
+    restartHostAndInput();
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "input: the stored bindings (\"input.bindings\") are refused, buttons: expects an object of "
+                            "names; playing with the default bindings",
+                            "input: the stored look sensitivity (\"input.lookSensitivity\" = 5000) is outside 1..1000 "
+                            "percent; using 100"}));
+    EXPECT_EQ(host().settings().getString("input.bindings"), "{\"buttons\": 5}");
+    EXPECT_EQ(input().lookSensitivity(), 1);
+    EXPECT_TRUE(input().hasButton("Jump"));
+}
+
+}  // namespace
+}  // namespace gm::test

@@ -1,0 +1,229 @@
+// The renderer on a real OpenGL 3.3 context: a small lit scene saved through a screenshot, read back
+// from the PNG file.
+//
+// These tests need a display. With DISPLAY set they open their window at once. Without one (as under
+// `make test`) the test re-runs itself, this same test binary filtered to this one test, under
+// `xvfb-run -a`, which gives it a virtual X display with Mesa's software OpenGL; the outer test passes
+// when the inner run passes. Without DISPLAY and without xvfb-run they are skipped with a message.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "fixtures/HostFixture.h"
+#include "host/render/Camera.h"
+#include "host/render/ColorCurvesEffect.h"
+#include "host/render/Light.h"
+#include "host/render/MeshFilter.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/Renderer.h"
+#include "host/render/Screen.h"
+#include "host/render/TwirlEffect.h"
+#include "host/render/Window.h"
+
+namespace gm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs = path;
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        if (end > start && access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Runs this test again in a child process under a virtual display; its exit status is the verdict.
+int runUnderXvfb() {
+    const std::string filter = std::string("--gtest_filter=") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Mesa keeps driver allocations until the process ends; LeakSanitizer would report those as
+        // the game's leaks. The rest of ASan (and UBSan) stays on in the child.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self.c_str(), filter.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // (x, y) in screen coordinates: pixels from the bottom-left.
+    glm::ivec3 at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Picture load(const fs::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
+    if (data) {
+        p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+class RenderOnScreen : public HostFixture {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (!onPath("xvfb-run")) GTEST_SKIP() << "no DISPLAY and no xvfb-run: install xvfb to run the on-screen tests";
+            needsXvfb_ = true;
+            return;
+        }
+        std::string error;
+        WindowOptions options;
+        options.width = 320;
+        options.height = 240;
+        options.vsync = false;
+        options.log = &host().log();
+        window_ = Window::open(options, &error);
+        ASSERT_TRUE(window_) << error;
+        renderer_ = std::make_unique<Renderer>(host(), *window_);
+        host().addSystem(renderer_.get());
+        ASSERT_TRUE(errors().empty()) << errors().front();
+        // GRAVEMOOR_SCREENSHOT_DIR keeps the pictures there, to look at them.
+        const char* keep = std::getenv("GRAVEMOOR_SCREENSHOT_DIR");
+        keep_ = keep && *keep;
+        dir_ = keep_ ? fs::path(keep) : fs::temp_directory_path() / ("gravemoor-render-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+
+        // A red box on a grey floor, a warm lamp in front of it, the camera looking at it from 5 m.
+        SceneObject& cam = make("Camera");
+        cam.setTag(Camera::kMainCameraTag);
+        cam.transform().setPosition({0, 1.5f, -5});
+        cam.transform().lookAt({0, 0.5f, 0});
+        camera_ = &add<Camera>(cam);
+        SceneObject& floor = make("Floor");
+        add<MeshFilter>(floor).mesh = "Plane";
+        floor.getComponent<MeshFilter>()->size = {20, 1, 20};
+        add<MeshRenderer>(floor).color = {0.5f, 0.5f, 0.5f, 1};
+        box_ = &make("Box");
+        box_->transform().setPosition({0, 0.5f, 0});
+        box_->transform().setEulerAngles({0, 30, 0});
+        add<MeshFilter>(*box_);
+        add<MeshRenderer>(*box_).color = {0.9f, 0.1f, 0.1f, 1};
+        SceneObject& lamp = make("Lamp");
+        lamp.transform().setPosition({0, 2, -2});
+        Light& light = add<Light>(lamp);
+        light.range = 12;
+        light.intensity = 1.5f;
+    }
+    void TearDown() override {
+        if (renderer_) host().removeSystem(renderer_.get());
+        renderer_.reset();
+        window_.reset();
+        Screen::setSize(Screen::kHeadlessWidth, Screen::kHeadlessHeight);
+        if (!dir_.empty() && !keep_) fs::remove_all(dir_);
+    }
+
+    // Draws two frames and saves the second through the screenshot request, as the game does.
+    Picture shoot(const std::string& name) {
+        const fs::path file = dir_ / name;
+        host().frame(0.02);
+        window_->present();
+        Screen::captureScreenshot(file);
+        host().frame(0.02);
+        window_->present();
+        return load(file);
+    }
+    glm::ivec2 boxOnScreen() const {
+        const glm::vec3 p = camera_->worldToScreenPoint(box_->transform().position());
+        return {static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+
+    bool needsXvfb_ = false;
+    bool keep_ = false;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    Camera* camera_ = nullptr;
+    SceneObject* box_ = nullptr;
+    fs::path dir_;
+};
+
+TEST_F(RenderOnScreen, ScreenshotShowsTheLitBoxInItsColour) {
+    if (needsXvfb_) {
+        ASSERT_EQ(runUnderXvfb(), 0) << "the on-screen run under xvfb-run failed (see its output above)";
+        return;
+    }
+    const Picture picture = shoot("box.png");
+    ASSERT_EQ(picture.width, 320);
+    ASSERT_EQ(picture.height, 240);
+    ASSERT_EQ(window_->width(), Screen::width());
+
+    const glm::ivec3 box = picture.at(boxOnScreen().x, boxOnScreen().y);
+    EXPECT_GT(box.r, 120) << "the lit box should be bright red";
+    EXPECT_GT(box.r, 3 * box.g);
+    EXPECT_GT(box.r, 3 * box.b);
+    // The floor below the box is lit grey, the sky at the top is the camera's dark background.
+    const glm::ivec3 floor = picture.at(160, 10);
+    EXPECT_NEAR(floor.r, floor.g, 12);
+    EXPECT_GT(floor.r, 30);
+    const glm::ivec3 sky = picture.at(160, 235);
+    EXPECT_LT(sky.r + sky.g + sky.b, 120);
+    EXPECT_EQ(renderer_->lastDrawCalls(), 2) << "one batch for the floor, one for the box";
+    EXPECT_TRUE(errors().empty());
+
+    // Switching the renderer off hides the box: the floor behind it shows there.
+    box_->getComponent<MeshRenderer>()->setEnabled(false);
+    const glm::ivec3 hidden = shoot("hidden.png").at(boxOnScreen().x, boxOnScreen().y);
+    EXPECT_LT(hidden.r, 2 * hidden.g + 10);
+}
+
+TEST_F(RenderOnScreen, ImageEffectsChangeThePictureOnlyWhileEnabled) {
+    if (needsXvfb_) {
+        ASSERT_EQ(runUnderXvfb(), 0) << "the on-screen run under xvfb-run failed (see its output above)";
+        return;
+    }
+    const Picture plain = shoot("plain.png");
+
+    // Night vision: grey, then a bright green curve. The red box turns green.
+    ColorCurvesEffect& curves = add<ColorCurvesEffect>(camera_->object());
+    curves.saturation = 0;
+    curves.midtones = {0.2f, 0.8f, 0.25f, 1};
+    curves.highlights = {0.45f, 1, 0.5f, 1};
+    const glm::ivec3 green = shoot("night.png").at(boxOnScreen().x, boxOnScreen().y);
+    EXPECT_GT(green.g, 2 * green.r);
+    curves.setEnabled(false);
+    EXPECT_EQ(shoot("off.png").rgb, plain.rgb) << "a disabled effect leaves the picture as it was";
+
+    // A twirl of angle 0 changes nothing; a strong one moves the box's edges.
+    TwirlEffect& twirl = add<TwirlEffect>(camera_->object());
+    twirl.radius = {0.5f, 0.5f};
+    twirl.center = camera_->worldToViewportPoint(box_->transform().position());
+    EXPECT_EQ(shoot("still.png").rgb, plain.rgb);
+    twirl.angle = 90;
+    EXPECT_NE(shoot("twirl.png").rgb, plain.rgb);
+    EXPECT_EQ(renderer_->lastDrawCalls(), 3) << "two batches and one effect pass";
+}
+
+}  // namespace
+}  // namespace gm::test
