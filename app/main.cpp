@@ -1,7 +1,5 @@
 // gravemoor: the command line, the backends and the frame loop.
 
-#include <SDL.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -14,7 +12,15 @@
 #include <string>
 #include <thread>
 
+#include "host/audio/Audio.h"
 #include "host/core/Host.h"
+#include "host/input/Input.h"
+#include "host/nav/NavMesh.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/render/Renderer.h"
+#include "host/render/Screen.h"
+#include "host/render/TextureLibrary.h"
+#include "host/render/Window.h"
 #include "host/level/LevelLibrary.h"
 #include "host/level/SceneDump.h"
 #include "host/level/SceneManager.h"
@@ -36,6 +42,8 @@ struct Options {
     std::string scene;
     std::string sceneFile;
     std::string dumpFile;
+    std::string screenshotFile;
+    std::string inputScript;
 };
 
 // The assets folder: --assets, else next to the program (build/gravemoor finds ../assets), else the
@@ -59,67 +67,10 @@ int usageError(const std::string& problem) {
     return 2;
 }
 
-// The desktop window. Drawing arrives with the renderer; until then the window shows the game's
-// night-sky colour and answers the close button.
-class Window {
-public:
-    static std::optional<std::string> open(Window& out) {
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        const bool chosen = driver && *driver;
-        // Without a display SDL would fall back to drawing off screen, which no player can see.
-        if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            return std::string("neither DISPLAY nor WAYLAND_DISPLAY is set");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string(SDL_GetError());
-        const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if (!chosen && (current == "offscreen" || current == "dummy")) {
-            SDL_Quit();
-            return "only the " + current + " video driver is available";
-        }
-        out.window_ = SDL_CreateWindow("Gravemoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                       SDL_WINDOW_RESIZABLE);
-        if (!out.window_) {
-            std::string why = SDL_GetError();
-            SDL_Quit();
-            return why;
-        }
-        return std::nullopt;
-    }
-    ~Window() {
-        if (window_) {
-            SDL_DestroyWindow(window_);
-            SDL_Quit();
-        }
-    }
-    // False once the player closed the window.
-    bool pumpEvents() {
-        SDL_Event e;
-        bool open = true;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) open = false;
-        return open;
-    }
-    void present() {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface) return;
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 14, 18, 30));
-        SDL_UpdateWindowSurface(window_);
-    }
-
-private:
-    SDL_Window* window_ = nullptr;
-};
-
 int run(const Options& options, const char* argv0) {
     gm::StreamLogSink sink;
     if (!options.logFile.empty() && !sink.openFile(options.logFile))
         return usageError("--log: cannot write to " + options.logFile);
-
-    Window window;
-    if (!options.headless) {
-        if (auto failure = Window::open(window))
-            return usageError("no display to open a window on (" + *failure +
-                              "); run with --headless to play without one");
-    }
 
     const std::filesystem::path dataDir = options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
     gm::HostOptions hostOptions;
@@ -128,9 +79,35 @@ int run(const Options& options, const char* argv0) {
     hostOptions.settingsFile = dataDir / "settings.db";
     gm::Host host(std::move(hostOptions));
 
+    gm::WindowOptions windowOptions;
+    windowOptions.headless = options.headless;
+    windowOptions.log = &host.log();
+    std::string error;
+    std::unique_ptr<gm::Window> window = gm::Window::open(windowOptions, &error);
+    if (!window)
+        return usageError("no display to open a window on (" + error + "); run with --headless to play without one");
+
+    // Systems run in the order they are made: input is taken first in the frame, then scene loads.
+    gm::Input input(host);
+    if (!options.headless) {
+        input.attachWindow(window->sdlWindow());
+        window->setEventListener([&input](const SDL_Event& e) { input.handle(e); });
+    }
+    if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error)) return usageError(error);
+
     gm::LevelLibrary library(findAssets(options, argv0));
     gm::SceneManager scenes(host, library);
-    std::string error;
+    gm::PhysicsWorld physics(host);
+    gm::NavMesh navigation(host);
+    gm::AudioOptions audioOptions;
+    audioOptions.headless = options.headless;
+    audioOptions.library = &library;
+    audioOptions.preloadSounds = true;  // no frame waits for a sound to be made
+    gm::Audio audio(host, std::move(audioOptions));
+    gm::Renderer renderer(host, *window);
+    host.addSystem(&renderer);
+    gm::TextureLibrary::registerWith(library);
+
     if (!library.loadSceneList(&error)) return usageError("cannot start: " + error);
     bool started;
     if (!options.sceneFile.empty()) {
@@ -155,7 +132,7 @@ int run(const Options& options, const char* argv0) {
     auto last = Clock::now();
     for (std::uint64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
         if (gStopRequested || host.quitRequested()) break;
-        if (!options.headless && !window.pumpEvents()) break;
+        if (!window->pumpEvents()) break;
         double dt;
         if (options.fixedDt) {
             dt = *options.fixedDt;
@@ -165,11 +142,14 @@ int run(const Options& options, const char* argv0) {
             dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        if (!options.screenshotFile.empty() && options.frames && frame + 1 == *options.frames)
+            gm::Screen::captureScreenshot(options.screenshotFile);
         host.frame(dt);
-        if (!options.headless) window.present();
+        window->present();
     }
     const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
     host.shutdown();
+    host.removeSystem(&renderer);
     return dumped ? 0 : 1;
 }
 
@@ -206,6 +186,9 @@ int main(int argc, char** argv) {
     auto* scene = app.add_option("--scene", options.scene, "Start in this scene of the scene list");
     app.add_option("--scene-file", options.sceneFile, "Start in the level of this file")->excludes(scene);
     app.add_option("--dump", options.dumpFile, "At exit, write a JSON snapshot of the scene to this file");
+    auto* frames = app.get_option("--frames");
+    app.add_option("--screenshot", options.screenshotFile, "Save the last frame as a PNG (needs --frames)")->needs(frames);
+    app.add_option("--input-script", options.inputScript, "Play timed input events from this file");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -204,8 +204,11 @@ bool NavMesh::build() {
         host_.log().error("NavMesh: no navigation mesh: " + why);
         return false;
     };
-    if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; }))
+    if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; })) {
+        // A level with no navigation at all (no geometry, no agents) needs no mesh and no error line.
+        if (tris.empty() && agents_.empty()) return false;
         return fail("no walkable geometry (NavMeshSource or addTriangles)");
+    }
 
     const int vertexCount = static_cast<int>(verts.size() / 3);
     const int triCount = static_cast<int>(tris.size() / 3);

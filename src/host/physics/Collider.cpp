@@ -54,7 +54,7 @@ btTransform Collider::worldTransform() const {
 
 Bounds Collider::bounds() const {
     PhysicsWorld* w = PhysicsWorld::current();
-    if (registered_ && w) w->sync();
+    if (registered_ && w) w->buildPending();
     Bounds b{transform().position(), transform().position()};
     if (!shape_) {
         if (registered_) return b;

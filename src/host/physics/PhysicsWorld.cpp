@@ -21,9 +21,11 @@ using detail::toGlm;
 
 namespace {
 
-// What a Bullet object's user pointer points at, told by its user index.
-constexpr int kStandalone = 1;  // a Collider
-constexpr int kBody = 2;        // a PhysicsWorld::Entry (a rigid body and its compound)
+// What a Bullet object is, told by its user index. Its user pointer is the PhysicsWorld::Entry of
+// its scene object either way; a standalone object's user index 2 is its collider's place in
+// Entry::colliders (colliders are only appended while their objects exist).
+constexpr int kStandalone = 1;  // one collider: static geometry, a trigger, a controller
+constexpr int kBody = 2;        // a rigid body: its one solid collider, or a compound of them
 
 // Contact points further apart than this (metres) do not count as touching: Bullet keeps points a
 // little beyond contact to make resting contacts stable.
@@ -63,7 +65,8 @@ struct PhysicsWorld::Entry {
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<Collider*> children;  // compound child index -> collider
-    bool dirty = true;
+    bool dirty = true;     // to be rebuilt
+    bool pending = false;  // listed in Impl::pending
     int layer = 0;
     glm::vec3 position{0};  // pose last seen on the object or written to it
     glm::quat rotation{1, 0, 0, 0};
@@ -99,23 +102,20 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     }
 
     static bool isController(const btCollisionObject* o) {
-        return o->getUserIndex() == kStandalone &&
-               dynamic_cast<const CharacterController*>(static_cast<const Collider*>(o->getUserPointer())) != nullptr;
+        return o->getUserIndex() == kStandalone && colliderOf(o, 0) == entryOf(o)->controller;
     }
 
-    const Entry* entryOf(const btCollisionObject* o) const {
-        if (o->getUserIndex() == kBody) return static_cast<const Entry*>(o->getUserPointer());
-        if (o->getUserIndex() == kStandalone) {
-            auto it = entries.find(&static_cast<const Collider*>(o->getUserPointer())->object());
-            return it == entries.end() ? nullptr : it->second.get();
-        }
-        return nullptr;
+    static const Entry* entryOf(const btCollisionObject* o) {
+        return o->getUserIndex() == kBody || o->getUserIndex() == kStandalone ? static_cast<const Entry*>(o->getUserPointer())
+                                                                              : nullptr;
     }
 
+    // The collider a contact or hit on a Bullet object belongs to: a standalone object is one
+    // collider, a body's compound has one per child.
     static Collider* colliderOf(const btCollisionObject* o, int childIndex) {
-        if (o->getUserIndex() == kStandalone) return static_cast<Collider*>(o->getUserPointer());
-        if (o->getUserIndex() != kBody) return nullptr;
-        const auto* e = static_cast<const Entry*>(o->getUserPointer());
+        const Entry* e = entryOf(o);
+        if (!e) return nullptr;
+        if (o->getUserIndex() == kStandalone) return e->colliders[static_cast<std::size_t>(o->getUserIndex2())];
         if (e->children.empty()) return nullptr;
         if (childIndex < 0 || childIndex >= static_cast<int>(e->children.size())) return e->children.front();
         return e->children[static_cast<std::size_t>(childIndex)];
@@ -129,6 +129,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     std::uint32_t matrix[kLayerCount];  // bit b of matrix[a]: layers a and b collide
     std::unordered_map<SceneObject*, std::unique_ptr<Entry>> entries;
+    std::vector<SceneObject*> pending;  // objects whose entries are to be rebuilt
 
     // Pairs touching as of the last step.
     struct Pair {
@@ -194,7 +195,7 @@ glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->dyn.getGravity());
 
 void PhysicsWorld::setGravity(glm::vec3 g) {
     impl_->dyn.setGravity(toBt(g));
-    for (auto& [object, e] : impl_->entries) e->dirty = true;  // bodies take the world's gravity when added
+    for (auto& [object, e] : impl_->entries) setDirty(*e);  // bodies take the world's gravity when added
 }
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
@@ -209,7 +210,7 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     set(a, b);
     set(b, a);
     // Existing pairs were admitted under the old matrix.
-    for (auto& [object, e] : impl_->entries) e->dirty = true;
+    for (auto& [object, e] : impl_->entries) setDirty(*e);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -231,7 +232,7 @@ void PhysicsWorld::add(Collider& c) {
     c.registered_ = true;
     e.colliders.push_back(&c);
     if (auto* cc = dynamic_cast<CharacterController*>(&c)) e.controller = cc;
-    e.dirty = true;
+    setDirty(e);
 }
 
 void PhysicsWorld::add(RigidBody& b) {
@@ -242,12 +243,19 @@ void PhysicsWorld::add(RigidBody& b) {
     }
     b.registered_ = true;
     slot->body = &b;
-    slot->dirty = true;
+    setDirty(*slot);
 }
 
 void PhysicsWorld::markDirty(SceneObject& object) {
     auto it = impl_->entries.find(&object);
-    if (it != impl_->entries.end()) it->second->dirty = true;
+    if (it != impl_->entries.end()) setDirty(*it->second);
+}
+
+void PhysicsWorld::setDirty(Entry& e) {
+    if (e.dirty && e.pending) return;
+    e.dirty = true;
+    e.pending = true;
+    impl_->pending.push_back(e.object);
 }
 
 void PhysicsWorld::teardown(Entry& e) {
@@ -267,7 +275,6 @@ void PhysicsWorld::teardown(Entry& e) {
         if (c->standalone_) impl_->dyn.removeCollisionObject(c->standalone_.get());
         c->standalone_.reset();
     }
-    e.dirty = true;
 }
 
 void PhysicsWorld::forget(Entry& e) {
@@ -281,6 +288,7 @@ void PhysicsWorld::remove(RigidBody& b) {
     Entry& e = *it->second;
     teardown(e);
     if (e.body == &b) e.body = nullptr;
+    setDirty(e);
     forget(e);
 }
 
@@ -292,6 +300,7 @@ void PhysicsWorld::remove(Collider& c) {
         teardown(e);
         std::erase(e.colliders, &c);
         if (e.controller == &c) e.controller = nullptr;
+        setDirty(e);
         forget(e);
     }
     // Every trigger this collider was in, or that it was, reports exit now, while it still exists.
@@ -344,10 +353,14 @@ void PhysicsWorld::rebuild(Entry& e) {
         }
         const float mass = body->isKinematic ? 0.0f : std::max(body->mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
-        if (mass > 0 && !e.children.empty()) e.compound->calculateLocalInertia(mass, inertia);
+        // One collider at the origin (the usual body) goes to Bullet as it is: pairs of compounds
+        // cost Bullet noticeably more than pairs of plain shapes.
+        btCollisionShape* shape = e.compound.get();
+        if (e.children.size() == 1 && e.children.front()->centre == glm::vec3(0)) shape = e.children.front()->shape_.get();
+        if (mass > 0 && !e.children.empty()) shape->calculateLocalInertia(mass, inertia);
         const btTransform pose(toBt(e.rotation), toBt(e.position));
         e.motion = std::make_unique<btDefaultMotionState>(pose);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, e.motion.get(), e.compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, e.motion.get(), shape, inertia);
         info.m_linearDamping = std::clamp(body->drag, 0.0f, 1.0f);
         info.m_angularDamping = std::clamp(body->angularDrag, 0.0f, 1.0f);
         e.rigid = std::make_unique<btRigidBody>(info);
@@ -379,13 +392,14 @@ void PhysicsWorld::rebuild(Entry& e) {
         body->pending_.clear();
     }
 
-    for (Collider* c : e.colliders) {
-        if (body && !c->isTrigger && std::find(e.children.begin(), e.children.end(), c) != e.children.end()) continue;
-        if (body && !c->isTrigger) continue;  // a mesh left out of a dynamic body
+    for (std::size_t i = 0; i < e.colliders.size(); ++i) {
+        Collider* c = e.colliders[i];
+        if (body && !c->isTrigger) continue;  // moves with the body (or is a mesh left out of it)
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(c->shape_.get());
-        o->setUserPointer(c);
+        o->setUserPointer(&e);
         o->setUserIndex(kStandalone);
+        o->setUserIndex2(static_cast<int>(i));
         int flags = o->getCollisionFlags();
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (e.moving()) {
@@ -411,7 +425,20 @@ void PhysicsWorld::placeStandalones(Entry& e) {
     }
 }
 
+void PhysicsWorld::buildPending() {
+    // Rebuilding never marks anything dirty, so the list stays as it is while it is walked.
+    for (SceneObject* object : impl_->pending) {
+        auto it = impl_->entries.find(object);
+        if (it == impl_->entries.end()) continue;
+        Entry& e = *it->second;
+        e.pending = false;
+        if (e.dirty) rebuild(e);
+    }
+    impl_->pending.clear();
+}
+
 void PhysicsWorld::sync() {
+    buildPending();
     for (auto& [object, ep] : impl_->entries) {
         Entry& e = *ep;
         if (e.object->layer() != e.layer) e.dirty = true;
@@ -506,8 +533,8 @@ void PhysicsWorld::gatherEvents() {
                 p.event = m.events.size();
                 Impl::Event ev{trigger ? kEnter : kBegin, key, p.a, p.b, {}, {}};
                 if (!trigger) {
-                    const Entry* ea = m.entryOf(p.a.get() == ca ? oa : ob);
-                    const Entry* eb = m.entryOf(p.a.get() == ca ? ob : oa);
+                    const Entry* ea = Impl::entryOf(p.a.get() == ca ? oa : ob);
+                    const Entry* eb = Impl::entryOf(p.a.get() == ca ? ob : oa);
                     ev.relativeVelocity = (ea ? ea->stepVelocity : glm::vec3(0)) - (eb ? eb->stepVelocity : glm::vec3(0));
                 }
                 m.events.push_back(std::move(ev));
@@ -583,7 +610,6 @@ void PhysicsWorld::deliverEvents() {
 namespace {
 
 struct QueryFilter {
-    const PhysicsWorld::Impl* impl = nullptr;
     std::uint32_t layerMask = PhysicsWorld::kAllLayers;
     bool triggers = false;
     const void* ignoreEntry = nullptr;  // the querying controller's own object
@@ -594,7 +620,7 @@ struct QueryFilter {
 struct PhysicsWorld::Query {
     static bool accepts(const QueryFilter& f, const btCollisionObject* o) {
         if (!f.triggers && isTriggerObject(o)) return false;
-        const Entry* e = f.impl->entryOf(o);
+        const Entry* e = PhysicsWorld::Impl::entryOf(o);
         if (!e || e == f.ignoreEntry) return false;
         return (f.layerMask >> e->layer) & 1u;
     }
@@ -658,11 +684,11 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
                                                 std::uint32_t layerMask, QueryTriggers triggers) {
     const float length = glm::length(direction);
     if (!(length > kDegenerateLength) || !(maxDistance > 0)) return std::nullopt;
-    sync();
+    buildPending();
     const glm::vec3 dir = direction / length;
     const float distance = std::min(maxDistance, kMaxQueryDistance);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * distance);
-    Query::ClosestRay cb(from, to, {impl_.get(), layerMask, triggers == QueryTriggers::Collide, nullptr});
+    Query::ClosestRay cb(from, to, {layerMask, triggers == QueryTriggers::Collide, nullptr});
     impl_->dyn.rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = Impl::colliderOf(cb.m_collisionObject, cb.child);
@@ -676,10 +702,10 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
     std::vector<RaycastHit> out;
     const float length = glm::length(direction);
     if (!(length > kDegenerateLength) || !(maxDistance > 0)) return out;
-    sync();
+    buildPending();
     const glm::vec3 dir = direction / length;
     const float distance = std::min(maxDistance, kMaxQueryDistance);
-    Query::AllRays cb({impl_.get(), layerMask, triggers == QueryTriggers::Collide, nullptr});
+    Query::AllRays cb({layerMask, triggers == QueryTriggers::Collide, nullptr});
     impl_->dyn.rayTest(toBt(origin), toBt(origin + dir * distance), cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
     for (const auto& h : cb.hits) {
@@ -695,13 +721,13 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radiu
                                                    float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
     const float length = glm::length(direction);
     if (!(length > kDegenerateLength) || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
-    sync();
+    buildPending();
     const glm::vec3 dir = direction / length;
     const float distance = std::min(maxDistance, kMaxQueryDistance);
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), toBt(origin));
     const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * distance));
-    Query::ClosestSweep cb(from.getOrigin(), to.getOrigin(), {impl_.get(), layerMask, triggers == QueryTriggers::Collide, nullptr});
+    Query::ClosestSweep cb(from.getOrigin(), to.getOrigin(), {layerMask, triggers == QueryTriggers::Collide, nullptr});
     impl_->dyn.convexSweepTest(&sphere, from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = Impl::colliderOf(cb.m_hitCollisionObject, cb.child);
@@ -743,13 +769,13 @@ bool Penetration::needsCollision(btBroadphaseProxy* proxy) const {
 // falling part plus the lift), landing on walkable ground or taking the lift back. A slope is
 // climbed as a run of small steps, so one move may climb at most stepOffset on it.
 std::uint32_t PhysicsWorld::moveController(CharacterController& cc, glm::vec3 d) {
-    sync();
+    buildPending();
     auto it = impl_->entries.find(&cc.object());
     if (it == impl_->entries.end() || !cc.standalone_) return kCollidedNone;
     Entry& e = *it->second;
     btCollisionObject& body = *cc.standalone_;
     auto* shape = static_cast<btConvexShape*>(cc.shape_.get());
-    const QueryFilter filter{impl_.get(), impl_->matrix[e.layer], false, &e};
+    const QueryFilter filter{impl_->matrix[e.layer], false, &e};
     const float skin = std::max(cc.skinWidth, 1e-3f);
     const float minWalkNormalY = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
     const glm::vec3 start = toGlm(cc.worldTransform().getOrigin());

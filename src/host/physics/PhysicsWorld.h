@@ -91,7 +91,10 @@ public:
 
     void fixedStep() override;
     std::uint64_t stepCount() const { return steps_; }
-    // Brings pending changes into Bullet now (queries and bounds do this themselves).
+    // Queries see colliders and bodies enabled or changed since the last step at once, but static
+    // geometry and kinematic bodies that game code moved only from the next step on (checking every
+    // object's pose for every query would make a crowd's rays cost the square of its size). sync()
+    // brings those poses in now, for the rare query that must see a door it just moved.
     void sync();
 
     // The Bullet world itself, for tools and benchmarks; game code uses the calls above.
@@ -115,6 +118,8 @@ private:
     void add(RigidBody& b);
     void remove(RigidBody& b);
     void markDirty(SceneObject& object);
+    void setDirty(Entry& e);
+    void buildPending();
     void teardown(Entry& e);
     void forget(Entry& e);  // drops an entry left with nothing in it
     void rebuild(Entry& e);

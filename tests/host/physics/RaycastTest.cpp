@@ -101,12 +101,16 @@ TEST_F(RaycastTest, SphereCastDownFindsTheGroundBelow) {
     EXPECT_FALSE(world().sphereCast({3, 5, -5}, 0.5f, {0, -1, 0}, 4).has_value());
 }
 
-TEST_F(RaycastTest, MovedStaticGeometryIsFoundWhereItNowIs) {
+TEST_F(RaycastTest, MovedStaticGeometryIsFoundWhereItNowIsFromTheNextStep) {
     SceneObject* wall = host().find("Wall");
+    step(0.02);
     wall->transform().setPosition({20, 0, 0});
-    const auto hit = world().raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0);
-    ASSERT_TRUE(hit.has_value());
-    EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
+    EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0)->distance, 7.5f, 1e-3f);
+    step(0.02);
+    EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0)->distance, 19.5f, 1e-3f);
+    wall->transform().setPosition({30, 0, 0});
+    world().sync();
+    EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0)->distance, 29.5f, 1e-3f);
 }
 
 }  // namespace
