@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcli11-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libepoxy-dev libstb-dev libgl1-mesa-dri
-  libbullet-dev librecast-dev
+  libbullet-dev librecast-dev libimgui-dev fonts-dejavu-core
   libopenal-dev
   libcpp-httplib-dev libssl-dev
   xvfb xauth
