@@ -193,22 +193,22 @@ private:
                 }
         }
         if (index == components.size()) components.push_back({&type, true, {}});
-        ComponentSpec& spec = components[index];
+        ComponentSpec& entry = components[index];
         for (auto& [key, value] : c.items()) {
             if (key == "type" || isComment(key)) continue;
             if (key == "enabled") {
-                if (!value.is_boolean()) refuse(at(node, spec), "\"enabled\" must be true or false");
-                spec.enabled = value.get<bool>();
+                if (!value.is_boolean()) refuse(at(node, entry), "\"enabled\" must be true or false");
+                entry.enabled = value.get<bool>();
             } else if (key == "fields") {
-                if (!value.is_object()) refuse(at(node, spec), "\"fields\" must be an object of field values");
+                if (!value.is_object()) refuse(at(node, entry), "\"fields\" must be an object of field values");
                 for (auto& [fieldName, fieldValue] : value.items()) {
                     if (isComment(fieldName)) continue;
                     const FieldInfo* f = type.field(fieldName);
-                    if (!f) refuse(at(node, spec, fieldName), "unknown field");
+                    if (!f) refuse(at(node, entry, fieldName), "unknown field");
                     pending_.push_back({node, index, f, &fieldValue});
                 }
             } else {
-                refuse(at(node, spec), "unknown key " + inQuotes(key));
+                refuse(at(node, entry), "unknown key " + inQuotes(key));
             }
         }
     }

@@ -16,28 +16,28 @@ std::vector<int> Template::roots() const {
 
 namespace {
 
-Value resolve(const level::ValueSpec& spec, const std::vector<SceneObject*>& created) {
+Value resolve(const level::ValueSpec& source, const std::vector<SceneObject*>& created) {
     using Kind = level::ValueSpec::Kind;
-    switch (spec.kind) {
-        case Kind::Literal: return spec.literal;
-        case Kind::ObjectLink: return Value(created[static_cast<std::size_t>(spec.node)]);
+    switch (source.kind) {
+        case Kind::Literal: return source.literal;
+        case Kind::ObjectLink: return Value(created[static_cast<std::size_t>(source.node)]);
         case Kind::ComponentLink: {
-            Component* c = created[static_cast<std::size_t>(spec.node)]->getComponent(*spec.type);
+            Component* c = created[static_cast<std::size_t>(source.node)]->getComponent(*source.type);
             return ComponentRef(c);
         }
         case Kind::List: {
             ValueList items;
-            items.reserve(spec.items.size());
-            for (const level::ValueSpec& item : spec.items) items.push_back(resolve(item, created));
+            items.reserve(source.items.size());
+            for (const level::ValueSpec& item : source.items) items.push_back(resolve(item, created));
             return items;
         }
         case Kind::Binding: {
             EventBinding b;
-            if (spec.node >= 0) b.target = ObjectRef(created[static_cast<std::size_t>(spec.node)]);
-            b.type = spec.type;
-            b.method = spec.method;
-            b.time = spec.time;
-            for (const level::ValueSpec& item : spec.items) b.argument.push_back(resolve(item, created));
+            if (source.node >= 0) b.target = ObjectRef(created[static_cast<std::size_t>(source.node)]);
+            b.type = source.type;
+            b.method = source.method;
+            b.time = source.time;
+            for (const level::ValueSpec& item : source.items) b.argument.push_back(resolve(item, created));
             return b;
         }
     }
