@@ -32,9 +32,16 @@ btTransform CharacterController::worldTransform() const {
 }
 
 std::uint32_t CharacterController::move(glm::vec3 displacement) {
+    if (!isActiveAndEnabled()) {
+        // A switched-off controller stays where it is, as a switched-off body would.
+        flags_ = kCollidedNone;
+        velocity_ = glm::vec3(0);
+        hits_.clear();
+        return flags_;
+    }
     PhysicsWorld* w = PhysicsWorld::current();
     if (!w || !inWorld()) {
-        // Outside a world (or disabled) nothing stops it.
+        // Without a physics world (host tests of other parts) nothing stops it.
         const double dt = host().clock().deltaTime();
         transform().setPosition(transform().position() + displacement);
         velocity_ = dt > 0 ? displacement / static_cast<float>(dt) : glm::vec3(0);
@@ -52,7 +59,7 @@ std::uint32_t CharacterController::move(glm::vec3 displacement) {
             if (!h.collider) continue;
             current_ = &h;
             sendMessage(kControllerHit, h.collider, Receiver::Optional);
-            if (self) current_ = nullptr;
+            current_ = nullptr;  // the memory outlives a destruction within this frame
         }
     }
     return flags_;

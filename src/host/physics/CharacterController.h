@@ -3,7 +3,10 @@
 // meets, stepping up small ledges and walking up slopes no steeper than slopeLimit. It is a collider
 // itself (triggers see it as the other collider) and a moving side for trigger and collision events.
 // It moves by swept tests of its capsule, so it never passes through geometry however far one move
-// goes. Dynamic bodies it walks into are pushed out of its way by the physics step.
+// goes. Dynamic bodies stop it like walls; whoever wants them pushed does so from the hit message
+// (the player gives them an impulse). Bodies moving into it are pushed back by the physics step.
+// Collision begin events reach it only from rigid bodies; static geometry it touches is reported
+// through the hit message alone.
 //
 // What it runs into: after each move, for every surface the move touched (other than triggers) the
 // named message "OnControllerColliderHit" goes to its own object (receivers optional) with the
@@ -45,7 +48,8 @@ public:
     float skinWidth = 0.02f;   // gap kept to surfaces, metres
 
     // Moves by `displacement` metres (world frame) and returns CollisionFlags bits. Velocity is the
-    // distance actually moved divided by the current frame or fixed-step time.
+    // distance actually moved divided by the current frame or fixed-step time. A controller that is
+    // disabled or on an inactive object does not move.
     std::uint32_t move(glm::vec3 displacement);
     bool isGrounded() const { return (flags_ & kCollidedBelow) != 0; }
     std::uint32_t collisionFlags() const { return flags_; }

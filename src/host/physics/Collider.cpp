@@ -60,8 +60,7 @@ Bounds Collider::bounds() const {
         if (registered_) return b;
         // Not in a world (disabled, or no world yet): measure a shape built for the purpose.
         auto* self = const_cast<Collider*>(this);
-        self->builtScale_ = transform().lossyScale();
-        self->shape_ = makeShape(builtScale_);
+        self->shape_ = makeShape(transform().lossyScale());
         if (!shape_) return b;
     }
     btVector3 lo, hi;

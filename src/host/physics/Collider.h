@@ -54,7 +54,8 @@ public:
 
     // World bounds of the shape; a zero-size box at the object's position when it has no extent.
     Bounds bounds() const;
-    // The RigidBody moving this collider, nullptr for static geometry and triggers' own objects.
+    // The RigidBody this collider moves with (on its own object); nullptr for static geometry and
+    // for triggers, which follow their object without being part of its body.
     RigidBody* attachedRigidBody() const;
     // Rebuilds the shape from the current fields and scale at the next physics step or query.
     void refresh();
@@ -73,7 +74,6 @@ private:
     friend class PhysicsWorld;
     std::unique_ptr<btCollisionShape> shape_;  // built lazily, also by bounds()
     std::unique_ptr<btCollisionObject> standalone_;  // when not part of a rigid body's compound
-    glm::vec3 builtScale_{1, 1, 1};
     bool registered_ = false;  // in the current world
     bool stale_ = false;       // shape to be rebuilt at the next sync
 };

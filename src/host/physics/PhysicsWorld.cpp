@@ -77,7 +77,7 @@ struct PhysicsWorld::Entry {
 };
 
 struct PhysicsWorld::Impl final : btOverlapFilterCallback {
-    explicit Impl(PhysicsWorld& w) : world(w) {
+    Impl() {
         dyn.setGravity(btVector3(0, -9.81f, 0));
         dyn.getPairCache()->setOverlapFilterCallback(this);
         dyn.setForceUpdateAllAabbs(false);  // static geometry is updated only when it moves
@@ -121,7 +121,6 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         return e->children[static_cast<std::size_t>(childIndex)];
     }
 
-    PhysicsWorld& world;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -157,7 +156,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
 
 // ---- life --------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Host& host) : host_(host), impl_(std::make_unique<Impl>(*this)) {
+PhysicsWorld::PhysicsWorld(Host& host) : host_(host), impl_(std::make_unique<Impl>()) {
     if (current_) host_.log().error("a second physics world was made; PhysicsWorld::current() stays the first");
     else current_ = this;
     host_.addSystem(this);
@@ -330,7 +329,6 @@ void PhysicsWorld::rebuild(Entry& e) {
     for (Collider* c : e.colliders) {
         if (!c->shape_ || c->stale_) {
             c->shape_.reset();
-            c->builtScale_ = scale;
             c->shape_ = c->makeShape(scale);
             c->stale_ = false;
         }
@@ -465,7 +463,9 @@ void PhysicsWorld::pushPose(Entry& e) {
         body->hasMoveTarget_ = body->hasMoveRotation_ = false;
         t.setPositionAndRotation(position, rotation);
     }
-    const bool moved = position != e.position || rotation != e.rotation;
+    // A pose read back through a parent chain need not be bit-equal to the one written.
+    const glm::vec3 shift = position - e.position;
+    const bool moved = glm::dot(shift, shift) > 1e-12f || std::abs(glm::dot(rotation, e.rotation)) < 1 - 1e-7f;
     e.position = position;
     e.rotation = rotation;
     if (body) {

@@ -16,6 +16,12 @@
 //   - Two objects meet only when their layers collide in the layer matrix (all pairs by default).
 //   - Queries ignore trigger colliders unless asked, and by default every layer but layer 2.
 //   - Colliders on one object never meet each other.
+//   - A trigger that a collider stops counting for (collider disabled, object deactivated or
+//     destroyed) reports exit to both sides at once, from the disable, while the collider exists.
+//   - Collision begin comes once per pair of colliders when they start touching, with the contact
+//     points of that step; there is no end hook, but a pair that parts and meets again begins again.
+//   - A character controller's hits reach game code as the named message "OnControllerColliderHit"
+//     (see CharacterController.h), not as collision events.
 //
 // Reaching the world from components: PhysicsWorld::current(), set while a world lives (the game
 // runs one host with one world). Colliders and bodies enabled before the world existed are picked up
@@ -24,18 +30,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
-#include "host/core/Handle.h"
 #include "host/core/Host.h"
 #include "host/physics/Collision.h"
 
 class btDiscreteDynamicsWorld;
-class btCollisionObject;
-class btConvexShape;
 
 namespace gm {
 
@@ -100,17 +102,14 @@ public:
     // The Bullet world itself, for tools and benchmarks; game code uses the calls above.
     btDiscreteDynamicsWorld& bulletWorld();
 
+    // In the source file; public only so that its file-local helpers may name them.
+    struct Impl;   // Bullet's objects and the bookkeeping
+    struct Query;  // the filters of queries and sweeps
+
 private:
     friend class Collider;
     friend class RigidBody;
     friend class CharacterController;
-
-public:
-    struct Impl;  // Bullet's objects and the bookkeeping, in the source file
-
-    struct Query;  // the filters of queries and sweeps
-
-private:
     struct Entry;
 
     void add(Collider& c);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "PhysicsFixture.h"
+#include "host/level/LevelLibrary.h"
 
 namespace gm::test {
 namespace {
@@ -67,9 +68,10 @@ TEST_F(RaycastTest, DegenerateQueriesFindNothing) {
     EXPECT_FALSE(world().raycast({0, 0, 0}, {-1, 0, 0}).has_value()) << "nothing behind";
 }
 
-TEST_F(RaycastTest, RayStartingInsideAColliderDoesNotHitIt) {
-    const auto hit = world().raycast({8, 0, 0}, {0, 0, 1});
-    EXPECT_FALSE(hit.has_value());
+TEST_F(RaycastTest, CastStartingInsideAColliderDoesNotHitIt) {
+    // As the player's ground probe starts inside the player's own capsule.
+    EXPECT_FALSE(world().raycast({8, 0, 0}, {0, 0, 1}, 1.5f).has_value());
+    EXPECT_FALSE(world().sphereCast({8, 0, 0}, 0.2f, {0, 0, 1}, 1.0f).has_value());
 }
 
 TEST_F(RaycastTest, HitOnABodyNamesTheColliderStruck) {
@@ -111,6 +113,35 @@ TEST_F(RaycastTest, MovedStaticGeometryIsFoundWhereItNowIsFromTheNextStep) {
     wall->transform().setPosition({30, 0, 0});
     world().sync();
     EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0)->distance, 29.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, CollidersAndBodiesAreSetUpFromLevelData) {
+    LevelLibrary library("unused-assets-dir");
+    std::string error;
+    auto scene = library.parseScene(R"({ "objects": [
+        { "name": "Ramp", "position": [0, 0, 20], "components": [
+            { "type": "MeshCollider", "fields": { "generate": "plane", "size": [4, 1, 4] } } ] },
+        { "name": "Pillar", "position": [0, 0, 30], "layer": 2, "components": [
+            { "type": "CapsuleCollider", "fields": { "radius": 0.5, "height": 3, "direction": 1, "centre": [0, 1.5, 0] } } ] },
+        { "name": "Ball", "position": [0, 10, 40], "components": [
+            { "type": "SphereCollider", "fields": { "radius": 0.25, "isTrigger": true } },
+            { "type": "RigidBody", "fields": { "mass": 3, "useGravity": false, "constraints": 126 } } ] }
+    ] })",
+                                    "Physics.json", &error);
+    ASSERT_NE(scene, nullptr) << error;
+    scene->instantiateAll(host());
+    const auto ramp = world().raycast({0, 5, 20}, {0, -1, 0});
+    ASSERT_TRUE(ramp.has_value());
+    EXPECT_EQ(ramp->object().name(), "Ramp");
+    EXPECT_NEAR(ramp->distance, 5.0f, 1e-3f);
+    const auto pillar = world().raycast({0, 2.0f, 25}, {0, 0, 1}, 10, PhysicsWorld::kAllLayers);
+    ASSERT_TRUE(pillar.has_value());
+    EXPECT_EQ(pillar->object().name(), "Pillar");
+    EXPECT_NEAR(pillar->distance, 4.5f, 5e-3f);  // rays meet rounded shapes within millimetres
+    EXPECT_FALSE(world().raycast({0, 2.0f, 25}, {0, 0, 1}, 10).has_value()) << "layer 2";
+    step(0.5);
+    EXPECT_FLOAT_EQ(host().find("Ball")->transform().position().y, 10.0f) << "no gravity, frozen";
+    EXPECT_TRUE(world().raycast({0, 12, 40}, {0, -1, 0}, 5, PhysicsWorld::kAllLayers, QueryTriggers::Collide).has_value());
 }
 
 }  // namespace
