@@ -1,0 +1,53 @@
+#pragma once
+// The transforms an animation player moves, each with the rest pose it had before the player first
+// moved it. Shared by Animator and Animation; not a component.
+//
+// A target's pose is its rest pose plus the weighted offsets of the clips playing: rest position +
+// offset, rest rotation turned by the offset. A clip that has no keys for a target counts as no offset
+// there, so a cross-fade eases targets in from rest and out back to rest. A target that no clip being
+// applied animates is put back at rest once and then left to the game. A target path that names no
+// child writes one error line and is skipped.
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "host/core/Handle.h"
+
+namespace gm {
+
+class AnimationClip;
+class SceneObject;
+
+class MotionRig {
+public:
+    struct Layer {
+        AnimationClip* clip;
+        double seconds;  // into the clip (already wrapped or held)
+        float weight;    // >= 0; the layers' weights are normalised (all 0: the rest pose)
+    };
+
+    // Poses every target of `layers` (paths from `owner`). withRoot false skips the target "" (the
+    // owner itself), which the Animator moves by root motion instead.
+    void apply(SceneObject& owner, const std::vector<Layer>& layers, bool withRoot);
+
+private:
+    struct Bone {
+        std::string path;
+        ObjectRef object;
+        glm::vec3 restPosition;
+        glm::quat restRotation;
+        bool driven;
+    };
+    int bone(SceneObject& owner, const std::string& path);  // index in bones_, -1 when missing
+
+    std::vector<Bone> bones_;
+    std::vector<std::string> reportedMissing_;
+};
+
+// The object at `path` below `owner` ("" is the owner, "Arm/Hand" a grandchild); nullptr when missing.
+SceneObject* findByPath(SceneObject& owner, const std::string& path);
+
+}  // namespace gm
