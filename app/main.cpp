@@ -15,6 +15,7 @@
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
+#include "host/net/Web.h"
 #include "host/nav/NavMesh.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/render/Renderer.h"
@@ -104,6 +105,7 @@ int run(const Options& options, const char* argv0) {
     audioOptions.library = &library;
     audioOptions.preloadSounds = true;  // no frame waits for a sound to be made
     gm::Audio audio(host, std::move(audioOptions));
+    gm::Web web;  // requests still running at quit are cancelled when it goes, within a quarter second
     gm::Renderer renderer(host, *window);
     host.addSystem(&renderer);
     gm::TextureLibrary::registerWith(library);

@@ -183,9 +183,11 @@ void Web::Transfer::run(const Target& target, const WebOptions& options) {
 
 Web::Web(WebOptions options) : options_(options) {
     assert(options_.connectTimeoutSeconds > 0 && options_.readTimeoutSeconds > 0 && "web timeouts must be positive");
+    current_ = this;
 }
 
 Web::~Web() {
+    if (current_ == this) current_ = nullptr;
     for (Worker& w : workers_) {
         if (w.transfer->finished.load(std::memory_order_acquire)) continue;
         {

@@ -71,6 +71,9 @@ public:
     static constexpr double kQuitGraceSeconds = 0.25;
 
     explicit Web(WebOptions options = {});
+    // The game's requester while it lives (the one made last), for components: the program makes
+    // one next to the host. nullptr when there is none.
+    static Web* current() { return current_; }
     // Cancels every running request: its connection is shut down, which ends a request that is
     // waiting for data at once. The destructor waits at most kQuitGraceSeconds for the workers; one
     // still stuck in a name lookup or a connect is left to end by its own timeout (it owns all it
@@ -99,6 +102,7 @@ private:
 
     WebOptions options_;
     std::vector<Worker> workers_;
+    static inline Web* current_ = nullptr;
 };
 
 }  // namespace gm
