@@ -22,6 +22,7 @@
 #include "host/render/Screen.h"
 #include "host/render/TextureLibrary.h"
 #include "host/render/Window.h"
+#include "host/ui/UiSystem.h"
 #include "host/level/LevelLibrary.h"
 #include "host/level/SceneDump.h"
 #include "host/level/SceneManager.h"
@@ -90,10 +91,7 @@ int run(const Options& options, const char* argv0) {
 
     // Systems run in the order they are made: input is taken first in the frame, then scene loads.
     gm::Input input(host);
-    if (!options.headless) {
-        input.attachWindow(window->sdlWindow());
-        window->setEventListener([&input](const SDL_Event& e) { input.handle(e); });
-    }
+    if (!options.headless) input.attachWindow(window->sdlWindow());
     if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error)) return usageError(error);
 
     gm::LevelLibrary library(findAssets(options, argv0));
@@ -109,6 +107,13 @@ int run(const Options& options, const char* argv0) {
     gm::Renderer renderer(host, *window);
     host.addSystem(&renderer);
     gm::TextureLibrary::registerWith(library);
+    gm::UiSystem ui(host, window.get());  // after the renderer: the interface draws over the 3D picture
+    gm::UiSystem::registerWith(library);
+    if (!options.headless)
+        window->setEventListener([&input, &ui](const SDL_Event& e) {
+            ui.handle(e);
+            input.handle(e);
+        });
 
     if (!library.loadSceneList(&error)) return usageError("cannot start: " + error);
     bool started;

@@ -1,0 +1,385 @@
+#include "host/ui/UiSystem.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cfloat>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <glm/common.hpp>
+
+#include "host/input/Input.h"
+#include "host/level/LevelLibrary.h"
+#include "host/render/Camera.h"
+#include "host/render/Screen.h"
+#include "host/render/TextureLibrary.h"
+#include "host/render/Window.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Text3D.h"
+#include "host/ui/Widget.h"
+
+namespace gm {
+namespace {
+
+// Rasterised sizes in pixels; text picks the smallest at least as large and scales it down by at
+// most 1.5, which keeps edges sharp (only text above the largest size is scaled up).
+constexpr float kFontSizes[] = {12, 18, 27, 40, 60, 90, 135};
+constexpr glm::vec4 kGuiLabelColour{0.9f, 0.9f, 0.9f, 1};
+
+ImU32 packColour(glm::vec4 c) {
+    c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+}  // namespace
+
+struct UiSystem::Backend {
+    ImGuiContext* context = nullptr;
+    std::vector<ImFont*> fonts;  // by kFontSizes, or the one built-in font
+    bool gl = false;
+    std::unordered_map<std::string, GLuint> textures;
+
+    ImFont* fontFor(float size) const {
+        for (ImFont* f : fonts)
+            if (f->FontSize >= size) return f;
+        return fonts.back();
+    }
+    GLuint texture(const std::string& name) {
+        auto it = textures.find(name);
+        if (it != textures.end()) return it->second;
+        GLuint id = 0;
+        const int index = TextureLibrary::idOf(name);
+        if (index != 0) {
+            const TexturePixels pixels = TextureLibrary::paint(index);
+            glGenTextures(1, &id);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.rgba.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        textures.emplace(name, id);
+        return id;
+    }
+};
+
+// Widgets draw in screen pixels from the bottom-left; ImGui counts from the top-left.
+class UiSystem::Painter final : public UiPainter {
+public:
+    Painter(Backend& backend, ImDrawList& list) : backend_(backend), list_(list), height_(static_cast<float>(Screen::height())) {}
+
+    void fillRect(const UiRect& r, glm::vec4 colour) override {
+        if (colour.a <= 0) return;
+        list_.AddRectFilled(top(r.min.x, r.max.y), top(r.max.x, r.min.y), packColour(colour));
+    }
+    void image(const UiRect& r, std::string_view texture, glm::vec4 colour) override {
+        const GLuint id = backend_.texture(std::string(texture));
+        if (id == 0) return fillRect(r, colour);
+        // Texture rows run from the bottom up.
+        list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(id)), top(r.min.x, r.max.y),
+                       top(r.max.x, r.min.y), ImVec2(0, 1), ImVec2(1, 0), packColour(colour));
+    }
+    void text(const UiRect& r, std::string_view text, float size, glm::vec4 colour, TextAlignment alignment) override {
+        if (colour.a <= 0 || text.empty()) return;
+        ImFont* font = backend_.fontFor(size);
+        const float scale = size / font->FontSize;
+        const float wrap = std::max(1.0f, r.size().x);
+        // Lines after wrapping, as [begin, end) byte ranges.
+        std::vector<std::pair<const char*, const char*>> lines;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end) {
+            const char* lineEnd = std::find(p, end, '\n');
+            const char* q = p;
+            do {
+                const char* cut = font->CalcWordWrapPositionA(scale, q, lineEnd, wrap);
+                if (cut == q) cut = q + 1;  // a word wider than the box still advances
+                lines.emplace_back(q, cut);
+                q = cut;
+                while (q < lineEnd && *q == ' ') ++q;
+            } while (q < lineEnd);
+            p = lineEnd + (lineEnd < end ? 1 : 0);
+        }
+        const int column = static_cast<int>(alignment) % 3;
+        const int row = static_cast<int>(alignment) / 3;
+        const float total = size * static_cast<float>(lines.size());
+        const float boxTop = height_ - r.max.y;
+        float y = row == 0 ? boxTop : row == 1 ? boxTop + (r.size().y - total) / 2 : boxTop + r.size().y - total;
+        const ImU32 c = packColour(colour);
+        for (auto [b, e] : lines) {
+            const float w = font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x;
+            const float x = column == 0 ? r.min.x : column == 1 ? r.min.x + (r.size().x - w) / 2 : r.max.x - w;
+            list_.AddText(font, size, ImVec2(x, y), c, b, e);
+            y += size;
+        }
+    }
+
+private:
+    ImVec2 top(float x, float y) const { return ImVec2(x, height_ - y); }
+    Backend& backend_;
+    ImDrawList& list_;
+    float height_;
+};
+
+UiSystem::UiSystem(Host& host, Window* window)
+    : host_(host),
+      backend_(std::make_unique<Backend>()),
+      gui_(host.log(), [this](std::string_view text, float size) { return measureText(text, size); }) {
+    assert(!current_ && "one UiSystem at a time: destroy the old one first");
+    backend_->context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(backend_->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the game
+    io.LogFilename = nullptr;
+    std::error_code ec;
+    if (std::filesystem::exists(kFontFile, ec)) {
+        ImFontConfig config;
+        config.OversampleH = 2;
+        for (float size : kFontSizes) backend_->fonts.push_back(io.Fonts->AddFontFromFileTTF(kFontFile, size, &config));
+    }
+    if (backend_->fonts.empty() || std::find(backend_->fonts.begin(), backend_->fonts.end(), nullptr) != backend_->fonts.end()) {
+        host.log().info(std::string("interface: ") + kFontFile + " is missing; using the built-in font");
+        io.Fonts->Clear();
+        backend_->fonts = {io.Fonts->AddFontDefault()};
+    }
+    io.Fonts->Build();  // metrics for layout, also headless
+    if (window && !window->headless()) backend_->gl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    current_ = this;
+    host_.addSystem(this);
+}
+
+UiSystem::~UiSystem() {
+    host_.removeSystem(this);
+    ImGui::SetCurrentContext(backend_->context);
+    if (backend_->gl) {
+        for (auto& [name, id] : backend_->textures)
+            if (id) glDeleteTextures(1, &id);
+        ImGui_ImplOpenGL3_Shutdown();
+    }
+    ImGui::DestroyContext(backend_->context);
+    if (current_ == this) current_ = nullptr;
+}
+
+bool UiSystem::drawing() const { return backend_->gl; }
+
+void UiSystem::registerWith(LevelLibrary& library) { library.registerAsset("font", kFontName); }
+
+glm::vec2 UiSystem::measureText(std::string_view text, float fontSize) const {
+    const ImVec2 s = backend_->fontFor(fontSize)->CalcTextSizeA(fontSize, FLT_MAX, 0, text.data(), text.data() + text.size());
+    return {s.x, std::max(s.y, fontSize)};
+}
+
+// ---- pointer events ----------------------------------------------------------------------------
+
+std::vector<Widget*> UiSystem::shownWidgetsInDrawOrder() const {
+    std::vector<std::pair<int, Widget*>> found;
+    host_.walkSceneOrder([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return false;
+        for (Widget* w : o.getComponents<Widget>())
+            if (w->shown()) found.emplace_back(w->canvas()->sortOrder, w);
+        return false;
+    });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Widget*> out;
+    out.reserve(found.size());
+    for (auto& [order, w] : found) out.push_back(w);
+    return out;
+}
+
+SceneObject* UiSystem::objectAt(glm::vec2 screenPoint) const {
+    std::vector<Ref<Widget>> widgets;
+    for (Widget* w : shownWidgetsInDrawOrder()) widgets.emplace_back(w);
+    return hitTest(widgets, screenPoint);
+}
+
+SceneObject* UiSystem::hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec2 screenPoint) {
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        const Widget* w = it->get();  // an earlier pointer's handler may have destroyed or hidden it
+        if (w && w->raycastTarget && w->shown() && w->rect().contains(screenPoint)) return &w->object();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The object and its ancestors up to its canvas's object, nearest first.
+std::vector<ObjectRef> pathOf(SceneObject* hit) {
+    std::vector<ObjectRef> path;
+    if (!hit) return path;
+    const Canvas* canvas = Canvas::of(*hit);
+    for (SceneObject* o = hit; o; o = o->parent()) {
+        path.emplace_back(o);
+        if (canvas && o == &canvas->object()) break;
+    }
+    return path;
+}
+
+bool contains(const std::vector<ObjectRef>& path, const ObjectRef& o) {
+    return std::find(path.begin(), path.end(), o) != path.end();
+}
+
+// Calls `f` on each enabled widget of the object; handlers may destroy anything, so each widget is
+// looked up again before its turn.
+template <class F>
+void eachWidget(const ObjectRef& object, F&& f) {
+    SceneObject* o = object.get();
+    if (!o) return;
+    std::vector<Ref<Widget>> widgets;
+    for (Widget* w : o->getComponents<Widget>()) widgets.emplace_back(w);
+    for (const Ref<Widget>& ref : widgets)
+        if (Widget* w = ref.get(); w && w->isActiveAndEnabled()) f(*w);
+}
+
+}  // namespace
+
+void UiSystem::focus(SceneObject* object) {
+    if (focused_ == object) return;
+    const ObjectRef old = focused_;
+    focused_ = object && object->getComponent<InputField>() ? ObjectRef(object) : ObjectRef();
+    eachWidget(old, [](Widget& w) { w.focusLost(); });
+}
+
+void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id, glm::vec2 position,
+                        glm::vec2 delta, bool down, bool up, bool present, bool cancelled) {
+    Pointer& p = pointers_[id];
+    p.position = position;
+    const PointerEvent event{id, position, delta};
+    const std::vector<ObjectRef> path = pathOf(hitTest(targets, position));
+
+    // Leaving the objects no longer under the pointer, nearest first, then entering the new ones
+    // from the outside in.
+    const std::vector<ObjectRef> oldPath = p.hoverPath;
+    p.hoverPath = path;
+    for (const ObjectRef& o : oldPath)
+        if (!contains(path, o)) eachWidget(o, [&](Widget& w) { w.pointerExit(event); });
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (!contains(oldPath, *it)) eachWidget(*it, [&](Widget& w) { w.pointerEnter(event); });
+
+    if (down) {
+        ObjectRef target;
+        for (const ObjectRef& o : path) {
+            bool takes = false;
+            eachWidget(o, [&](Widget& w) { takes = takes || w.wantsPress(); });
+            if (takes) {
+                target = o;
+                break;
+            }
+        }
+        focus(target.get());
+        p.pressed = target;
+        eachWidget(target, [&](Widget& w) { w.pointerDown(event); });
+    } else if (p.pressed && !up) {
+        eachWidget(p.pressed, [&](Widget& w) { w.pointerDrag(event); });
+    }
+    if (up && p.pressed) {
+        const ObjectRef pressed = p.pressed;
+        p.pressed = {};
+        const bool over = !cancelled && contains(path, pressed);
+        eachWidget(pressed, [&](Widget& w) { w.pointerUp(event, over); });
+    }
+    if (!present) {
+        // A finger that lifted leaves everything it was over.
+        const std::vector<ObjectRef> last = std::move(p.hoverPath);
+        pointers_.erase(id);
+        for (const ObjectRef& o : last) eachWidget(o, [&](Widget& w) { w.pointerExit(event); });
+    }
+}
+
+void UiSystem::beginFrame() {
+    const Input* input = Input::current();
+    if (!input) return;
+    // One walk of the scene for every pointer of the frame.
+    std::vector<Ref<Widget>> targets;
+    for (Widget* w : shownWidgetsInDrawOrder()) targets.emplace_back(w);
+    dispatch(targets, -1, input->pointerPosition(), input->pointerDelta(), input->getMouseButtonDown(MouseButton::Left),
+             input->getMouseButtonUp(MouseButton::Left), true, false);
+    std::vector<std::int64_t> seen;
+    for (const Touch& t : input->touches()) {
+        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        dispatch(targets, t.fingerId, t.position, t.deltaPosition, t.phase == TouchPhase::Began, ended, !ended,
+                 t.phase == TouchPhase::Cancelled);
+        seen.push_back(t.fingerId);
+    }
+    // A finger that vanished without an end (focus lost) is released where it was last.
+    std::vector<std::pair<std::int64_t, glm::vec2>> gone;
+    for (auto& [id, p] : pointers_)
+        if (id != -1 && std::find(seen.begin(), seen.end(), id) == seen.end()) gone.emplace_back(id, p.position);
+    for (auto& [id, at] : gone) dispatch(targets, id, at, glm::vec2(0), false, true, false, true);
+}
+
+bool UiSystem::handle(const SDL_Event& e) {
+    InputField* field = focused_ ? focused_->getComponent<InputField>() : nullptr;
+    if (!field || !field->focused()) return false;
+    if (e.type == SDL_TEXTINPUT) {
+        field->typeText(e.text.text);
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN) {
+        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            field->backspace();
+            return true;
+        }
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+            field->endEdit();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void UiSystem::render() {
+    if (backend_->gl) {
+        ImGui::SetCurrentContext(backend_->context);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        io.DeltaTime = std::max(1e-4f, static_cast<float>(host_.clock().unscaledDeltaTime()));
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        Painter painter(*backend_, *ImGui::GetBackgroundDrawList());
+        // World texts first: the interface stands in front of the world.
+        if (const Camera* camera = Camera::main(host_)) {
+            host_.walkSceneOrder([&](SceneObject& o) {
+                if (!o.activeInHierarchy()) return false;
+                for (Text3D* t : o.getComponents<Text3D>()) {
+                    glm::vec2 at;
+                    float line = 0;
+                    if (!t->isActiveAndEnabled() || t->text.empty() || !t->placeOnScreen(*camera, &at, &line)) continue;
+                    const glm::vec2 size = measureText(t->text, line);
+                    painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour, TextAlignment::MiddleCenter);
+                }
+                return false;
+            });
+        }
+        for (Widget* w : shownWidgetsInDrawOrder()) w->draw(painter);
+    }
+    gui_.begin();
+}
+
+void UiSystem::endFrame() {
+    gui_.end();
+    if (!backend_->gl) return;
+    ImGui::SetCurrentContext(backend_->context);
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
+    for (const GuiLabel& l : gui_.labels()) {
+        const float size = static_cast<float>(l.fontSize);
+        ImFont* font = backend_->fontFor(size);
+        list.PushClipRect(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), true);
+        list.AddText(font, size, ImVec2(l.x + Gui::kPadding, l.y + Gui::kPadding), packColour(kGuiLabelColour),
+                     l.text.data(), l.text.data() + l.text.size());
+        list.PopClipRect();
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace gm

@@ -1,0 +1,36 @@
+#include "host/ui/Widget.h"
+
+#include "host/core/Host.h"
+#include "host/ui/RectTransform.h"
+
+namespace gm {
+
+GM_REGISTER(Widget, "UI.Widget", Component) {
+    t.field<&Widget::raycastTarget>("raycastTarget");
+}
+
+UiRect Widget::rect() const { return RectTransform::rectOf(object()); }
+
+bool Widget::shown() const {
+    if (!isActiveAndEnabled()) return false;
+    const Canvas* c = canvas();
+    return c && c->isActiveAndEnabled();
+}
+
+void Widget::runBindings(const std::vector<EventBinding>& bindings, const Value& dynamic) {
+    // A copy: a handler may rewrite this widget's bindings or destroy it.
+    const std::vector<EventBinding> calls = bindings;
+    Host& h = host();
+    for (const EventBinding& b : calls) {
+        const MethodInfo* m = b.type ? b.type->method(b.method) : nullptr;
+        if (b.argument.empty() && !dynamic.isNone() && m && m->argKind == dynamic.kind()) {
+            EventBinding withValue = b;
+            withValue.argument = {dynamic};
+            h.call(withValue);
+        } else {
+            h.call(b);
+        }
+    }
+}
+
+}  // namespace gm

@@ -1,0 +1,64 @@
+// The on-screen joystick, look pad and button feeding the input system's axes and buttons.
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "host/ui/OnScreenControls.h"
+
+namespace gm::test {
+namespace {
+
+class UiControls : public UiFixture {
+protected:
+    Input& input() { return *input_; }
+};
+
+TEST_F(UiControls, JoystickDragSetsTheMovementAxesUntilReleased) {
+    // A 200 x 200 pad centred at (150, 150) in the bottom-left corner, range 50 reference pixels.
+    SceneObject& o = widgetObject("Joystick", {0, 0}, {0, 0}, {200, 200}, {150, 150});
+    add<Joystick>(o);
+    // The control sets the axes while the frame runs; game code reads them from the next frame on.
+    play("0 touch began 1 150 150\n0.02 touch moved 1 175 130", 0.06);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Vertical"), -0.4f);
+    play("0 touch moved 1 450 150", 0.06);  // far past the edge: held at length 1
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Horizontal"), 1);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Vertical"), 0);
+    play("0 touch ended 1 450 150", 0.06);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Horizontal"), 0);
+}
+
+TEST_F(UiControls, LookPadGivesMovementTimesSensitivityAndTouchButtonHoldsItsButton) {
+    // Look pad over the right half, a jump button in the bottom-right corner on top of it.
+    TouchPad& pad = add<TouchPad>(widgetObject("LookPad", {0.5f, 0}, {1, 1}, {0, 0}));
+    pad.xSensitivity = 2;
+    pad.ySensitivity = 0.5f;
+    TouchButton& jump = add<TouchButton>(widgetObject("Jump", {1, 0}, {1, 0}, {100, 100}, {-50, 50}));
+    jump.buttonName = "Jump";
+
+    // Moved in the second frame, read in the third.
+    play("0 touch began 1 500 300\n0.02 touch moved 1 510 320", 0.06);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Mouse X"), 20);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Mouse Y"), 10);
+    frames(2);
+    EXPECT_FLOAT_EQ(input().getAxisRaw("Mouse X"), 0) << "a still finger turns nothing";
+
+    play("0 touch began 2 780 20", 0.02);
+    frames(1);
+    EXPECT_TRUE(input().getButton("Jump"));
+    EXPECT_TRUE(jump.held());
+    play("0 touch ended 2 780 20", 0.02);
+    frames(1);
+    EXPECT_FALSE(input().getButton("Jump"));
+    EXPECT_TRUE(input().getButtonUp("Jump"));
+
+    // Hiding the button while held lets go of it.
+    play("0 touch began 3 780 20", 0.02);
+    jump.object().setActive(false);
+    frames(2);
+    EXPECT_FALSE(input().getButton("Jump"));
+    EXPECT_TRUE(errors().empty());
+}
+
+}  // namespace
+}  // namespace gm::test
