@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include "fixtures/HostFixture.h"
+#include "fixtures/OnScreen.h"
 #include "host/render/Camera.h"
 #include "host/render/ColorCurvesEffect.h"
 #include "host/render/Light.h"
@@ -35,61 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string dirs = path;
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        if (end > start && access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Runs this test again in a child process under a virtual display; its exit status is the verdict.
-int runUnderXvfb() {
-    const std::string filter = std::string("--gtest_filter=") +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const pid_t child = fork();
-    if (child == 0) {
-        // Mesa keeps driver allocations until the process ends; LeakSanitizer would report those as
-        // the game's leaks. The rest of ASan (and UBSan) stays on in the child.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-        setenv("ASAN_OPTIONS", options.c_str(), 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self.c_str(), filter.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // (x, y) in screen coordinates: pixels from the bottom-left.
-    glm::ivec3 at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture load(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
-    if (data) {
-        p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
 
 class RenderOnScreen : public HostFixture {
 protected:
@@ -153,7 +95,7 @@ protected:
         Screen::captureScreenshot(file);
         host().frame(0.02);
         window_->present();
-        return load(file);
+        return loadPicture(file);
     }
     glm::ivec2 boxOnScreen() const {
         const glm::vec3 p = camera_->worldToScreenPoint(box_->transform().position());

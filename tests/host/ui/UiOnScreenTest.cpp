@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include "fixtures/HostFixture.h"
+#include "fixtures/OnScreen.h"
 #include "host/render/Renderer.h"
 #include "host/render/Screen.h"
 #include "host/render/Window.h"
@@ -33,70 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    const std::string dirs = path;
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        if (end > start && access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-int runUnderXvfb() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const pid_t child = fork();
-    if (child == 0) {
-        // Mesa keeps driver allocations until exit; LeakSanitizer would blame the game for them.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-        setenv("ASAN_OPTIONS", options.c_str(), 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self.c_str(), filter.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Pixels of a screenshot with (x, y) from the bottom-left, as the screen counts.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    glm::ivec3 at(int x, int y) const {
-        const std::size_t i =
-            (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-    // Pixels in [x0, x1) x [y0, y1) that are clearly this pure colour's hue (r, g, b each 0 or 1).
-    int count(glm::ivec3 hue, int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const glm::ivec3 p = at(x, y);
-                bool match = true;
-                for (int c = 0; c < 3; ++c) match = match && (hue[c] ? p[c] > 150 : p[c] < 60);
-                n += match;
-            }
-        return n;
-    }
-};
-
-Picture load(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
-    if (data) {
-        p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
 
 class LabelGui : public Component {
     GM_COMPONENT(LabelGui)
@@ -148,7 +81,7 @@ protected:
         Screen::captureScreenshot(file);
         host().frame(0.02);
         window_->present();
-        return load(file);
+        return loadPicture(file);
     }
 
     bool needsXvfb_ = false;
