@@ -70,6 +70,9 @@ int usageError(const std::string& problem) {
 }
 
 int run(const Options& options, const char* argv0) {
+    // First of all, so that a stop asked for while the game starts up still ends in a clean quit.
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     gm::StreamLogSink sink;
     if (!options.logFile.empty() && !sink.openFile(options.logFile))
         return usageError("--log: cannot write to " + options.logFile);
@@ -130,8 +133,6 @@ int run(const Options& options, const char* argv0) {
     }
     if (!started) return usageError("cannot start: " + error);
 
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
 
     using Clock = std::chrono::steady_clock;
     constexpr auto kFramePeriod = std::chrono::microseconds(16'667);  // pace real-time runs at 60 Hz

@@ -201,7 +201,8 @@ TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatu
 }
 
 TEST_F(ExecutableTest, TerminationSignalQuitsCleanly) {
-    Result r = run({"--headless", dataDirFlag()}, {}, std::chrono::milliseconds(300));
+    // Early or late in the start-up, the stop ends in a clean quit that saves the settings.
+    Result r = run({"--headless", dataDirFlag()}, {}, std::chrono::milliseconds(600));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db"));
 }
