@@ -15,23 +15,25 @@
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
-#include "host/net/Web.h"
+#include "host/level/LevelLibrary.h"
+#include "host/level/SceneDump.h"
+#include "host/level/SceneManager.h"
 #include "host/nav/NavMesh.h"
+#include "host/net/Web.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/render/Renderer.h"
 #include "host/render/Screen.h"
 #include "host/render/TextureLibrary.h"
 #include "host/render/Window.h"
-#include "host/ui/UiSystem.h"
-#include "host/level/LevelLibrary.h"
-#include "host/level/SceneDump.h"
-#include "host/level/SceneManager.h"
 #include "host/store/Settings.h"
+#include "host/ui/UiSystem.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
-void onStopSignal(int) { gStopRequested = 1; }
+void onStopSignal(int) {
+    gStopRequested = 1;
+}
 
 struct Options {
     bool headless = false;
@@ -77,7 +79,8 @@ int run(const Options& options, const char* argv0) {
     if (!options.logFile.empty() && !sink.openFile(options.logFile))
         return usageError("--log: cannot write to " + options.logFile);
 
-    const std::filesystem::path dataDir = options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
     gm::HostOptions hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.logSink = &sink;
@@ -90,12 +93,14 @@ int run(const Options& options, const char* argv0) {
     std::string error;
     std::unique_ptr<gm::Window> window = gm::Window::open(windowOptions, &error);
     if (!window)
-        return usageError("no display to open a window on (" + error + "); run with --headless to play without one");
+        return usageError("no display to open a window on (" + error +
+                          "); run with --headless to play without one");
 
     // Systems run in the order they are made: input is taken first in the frame, then scene loads.
     gm::Input input(host);
     if (!options.headless) input.attachWindow(window->sdlWindow());
-    if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error)) return usageError(error);
+    if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error))
+        return usageError(error);
 
     gm::LevelLibrary library(findAssets(options, argv0));
     gm::SceneManager scenes(host, library);
@@ -132,7 +137,6 @@ int run(const Options& options, const char* argv0) {
         started = scenes.loadSceneNow(0, gm::LoadMode::Single, &error);
     }
     if (!started) return usageError("cannot start: " + error);
-
 
     using Clock = std::chrono::steady_clock;
     constexpr auto kFramePeriod = std::chrono::microseconds(16'667);  // pace real-time runs at 60 Hz
@@ -188,14 +192,17 @@ int main(int argc, char** argv) {
             },
             "S", "frame length"));
     app.add_option("--seed", options.seed, "Seed of the game's chance source");
-    app.add_option("--data-dir", options.dataDir, "Folder for stored settings (default: the user's data folder)");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder for stored settings (default: the user's data folder)");
     app.add_option("--log", options.logFile, "Also write log lines to this file");
-    app.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: found next to the program)");
+    app.add_option("--assets", options.assetsDir,
+                   "Folder of the game's assets (default: found next to the program)");
     auto* scene = app.add_option("--scene", options.scene, "Start in this scene of the scene list");
     app.add_option("--scene-file", options.sceneFile, "Start in the level of this file")->excludes(scene);
     app.add_option("--dump", options.dumpFile, "At exit, write a JSON snapshot of the scene to this file");
     auto* frames = app.get_option("--frames");
-    app.add_option("--screenshot", options.screenshotFile, "Save the last frame as a PNG (needs --frames)")->needs(frames);
+    app.add_option("--screenshot", options.screenshotFile, "Save the last frame as a PNG (needs --frames)")
+        ->needs(frames);
     app.add_option("--input-script", options.inputScript, "Play timed input events from this file");
     try {
         app.parse(argc, argv);
