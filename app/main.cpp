@@ -75,6 +75,8 @@ int run(const Options& options, const char* argv0) {
     // First of all, so that a stop asked for while the game starts up still ends in a clean quit.
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    // A leaderboard server hanging up mid-request must fail that request, not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
     gm::StreamLogSink sink;
     if (!options.logFile.empty() && !sink.openFile(options.logFile))
         return usageError("--log: cannot write to " + options.logFile);
