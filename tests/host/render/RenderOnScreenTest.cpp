@@ -33,30 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 
 
-class RenderOnScreen : public HostFixture {
+class RenderOnScreen : public OnScreenFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            if (!onPath("xvfb-run")) GTEST_SKIP() << "no DISPLAY and no xvfb-run: install xvfb to run the on-screen tests";
-            needsXvfb_ = true;
-            return;
-        }
-        std::string error;
-        WindowOptions options;
-        options.width = 320;
-        options.height = 240;
-        options.vsync = false;
-        options.log = &host().log();
-        window_ = Window::open(options, &error);
-        ASSERT_TRUE(window_) << error;
-        renderer_ = std::make_unique<Renderer>(host(), *window_);
-        host().addSystem(renderer_.get());
+        if (!openWindow("gravemoor-render-")) return;
         ASSERT_TRUE(errors().empty()) << errors().front();
-        // GRAVEMOOR_SCREENSHOT_DIR keeps the pictures there, to look at them.
-        const char* keep = std::getenv("GRAVEMOOR_SCREENSHOT_DIR");
-        keep_ = keep && *keep;
-        dir_ = keep_ ? fs::path(keep) : fs::temp_directory_path() / ("gravemoor-render-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
 
         // A red box on a grey floor, a warm lamp in front of it, the camera looking at it from 5 m.
         SceneObject& cam = make("Camera");
@@ -79,36 +60,13 @@ protected:
         light.range = 12;
         light.intensity = 1.5f;
     }
-    void TearDown() override {
-        if (renderer_) host().removeSystem(renderer_.get());
-        renderer_.reset();
-        window_.reset();
-        Screen::setSize(Screen::kHeadlessWidth, Screen::kHeadlessHeight);
-        if (!dir_.empty() && !keep_) fs::remove_all(dir_);
-    }
-
-    // Draws two frames and saves the second through the screenshot request, as the game does.
-    Picture shoot(const std::string& name) {
-        const fs::path file = dir_ / name;
-        host().frame(0.02);
-        window_->present();
-        Screen::captureScreenshot(file);
-        host().frame(0.02);
-        window_->present();
-        return loadPicture(file);
-    }
     glm::ivec2 boxOnScreen() const {
         const glm::vec3 p = camera_->worldToScreenPoint(box_->transform().position());
         return {static_cast<int>(p.x), static_cast<int>(p.y)};
     }
 
-    bool needsXvfb_ = false;
-    bool keep_ = false;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Renderer> renderer_;
     Camera* camera_ = nullptr;
     SceneObject* box_ = nullptr;
-    fs::path dir_;
 };
 
 TEST_F(RenderOnScreen, ScreenshotShowsTheLitBoxInItsColour) {

@@ -41,55 +41,19 @@ protected:
 };
 GM_REGISTER(LabelGui, "UiTest.LabelGui", Component) {}
 
-class UiOnScreen : public HostFixture {
+class UiOnScreen : public OnScreenFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            if (!onPath("xvfb-run")) GTEST_SKIP() << "no DISPLAY and no xvfb-run: install xvfb to run the on-screen tests";
-            needsXvfb_ = true;
-            return;
-        }
-        std::string error;
-        WindowOptions options;
-        options.width = 320;
-        options.height = 240;
-        options.vsync = false;
-        options.log = &host().log();
-        window_ = Window::open(options, &error);
-        ASSERT_TRUE(window_) << error;
-        renderer_ = std::make_unique<Renderer>(host(), *window_);
-        host().addSystem(renderer_.get());
+        if (!openWindow("gravemoor-ui-")) return;
         ui_ = std::make_unique<UiSystem>(host(), window_.get());
         ASSERT_TRUE(ui_->drawing());
-        const char* keep = std::getenv("GRAVEMOOR_SCREENSHOT_DIR");
-        keep_ = keep && *keep;
-        dir_ = keep_ ? fs::path(keep) : fs::temp_directory_path() / ("gravemoor-ui-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
     }
     void TearDown() override {
-        ui_.reset();
-        if (renderer_) host().removeSystem(renderer_.get());
-        renderer_.reset();
-        window_.reset();
-        Screen::setSize(Screen::kHeadlessWidth, Screen::kHeadlessHeight);
-        if (!dir_.empty() && !keep_) fs::remove_all(dir_);
-    }
-    Picture shoot(const std::string& name) {
-        const fs::path file = dir_ / name;
-        host().frame(0.02);
-        window_->present();
-        Screen::captureScreenshot(file);
-        host().frame(0.02);
-        window_->present();
-        return loadPicture(file);
+        ui_.reset();  // before the window it draws into
+        OnScreenFixture::TearDown();
     }
 
-    bool needsXvfb_ = false;
-    bool keep_ = false;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiSystem> ui_;
-    fs::path dir_;
 };
 
 TEST_F(UiOnScreen, HudTextImageAndGuiLabelAreDrawnWhereTheyStand) {
