@@ -1,0 +1,92 @@
+#pragma once
+// The game's named messages, delayed calls and tags, in one place. Components call each other's
+// methods by these exact names, so a name here is part of the interface between two components:
+// renaming one breaks a receiver somewhere else without a compile error.
+//
+// Messages (sender → target → receiver; required unless marked optional):
+//   SlowTimeActive / SlowTimeNotActive   Perks → TheCanvas → MyPauseMenu
+//   MoneyDrop                            Perks → Score → HighScore.Score
+//   React, React1, React2                BasicDamage at a kill → Score (plain, fire, slime zombie)
+//   DoublePoints, DoublePoints1, DoublePoints2   the same while double points is on
+//   CountOnSpawn / CountOnDeath          BasicDamage → TheCanvas; nothing answers them (error line)
+//   attacksound                          zombie attacks → the zombie's own object → BasicDamage
+//   ApplyDamage(float)                   projectiles → the hit object → UltraRealDamageBase (optional)
+//   DisableRigidAmmo                     BasicAmmoRayCast → own object → BasicAmmoRigidBody (optional)
+//   MoveMuzzle / MoveMuzzleBackToOrg     weapon controls → the gun → BasicLauncher
+//   ReloadActive                         weapon controls → each active gun slot (optional for Sniper)
+//   ReloadSniper                         BasicLauncher.Reload → Sniper → SniperReload (optional)
+//   SetMuzzleToOrgOnEnable               OnEnableSetMuzzleToOrg → own object → BasicLauncher
+//   CheckAmmo / CheckHeavyAmmo           ammo booths, broadcast to Player (optional)
+//   SmallAmmo / HeavyAmmo / AmmoIsFull   BasicLauncher → the ammo booths → AmmoShop
+//   BuyAmmo / BuyHeavyAmmo               score keeper (broadcast to Player), gun stations, mystery box
+//   IfMeleeSwitchToGun                   gun stations, mystery box → PlayerController → WeaponSwitch
+//   GunCostSniper .. GunCostUMP, GunCostPizzaGun, cost, UpgradeCost, NightVisionCost
+//                                        the shops → the score keeper's object
+//   SetHighScore, OnlyAddHighScoreWhenYouGetANewHighScore
+//                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
+//   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
+
+#include <string_view>
+
+#include "host/core/Name.h"
+
+namespace msg {
+
+inline const gm::Name SlowTimeActive{"SlowTimeActive"};
+inline const gm::Name SlowTimeNotActive{"SlowTimeNotActive"};
+inline const gm::Name MoneyDrop{"MoneyDrop"};
+inline const gm::Name React{"React"};
+inline const gm::Name React1{"React1"};
+inline const gm::Name React2{"React2"};
+inline const gm::Name DoublePoints{"DoublePoints"};
+inline const gm::Name DoublePoints1{"DoublePoints1"};
+inline const gm::Name DoublePoints2{"DoublePoints2"};
+inline const gm::Name CountOnSpawn{"CountOnSpawn"};
+inline const gm::Name CountOnDeath{"CountOnDeath"};
+inline const gm::Name attacksound{"attacksound"};
+inline const gm::Name ApplyDamage{"ApplyDamage"};
+inline const gm::Name DisableRigidAmmo{"DisableRigidAmmo"};
+inline const gm::Name MoveMuzzle{"MoveMuzzle"};
+inline const gm::Name MoveMuzzleBackToOrg{"MoveMuzzleBackToOrg"};
+inline const gm::Name ReloadActive{"ReloadActive"};
+inline const gm::Name ReloadSniper{"ReloadSniper"};
+inline const gm::Name SetMuzzleToOrgOnEnable{"SetMuzzleToOrgOnEnable"};
+inline const gm::Name CheckAmmo{"CheckAmmo"};
+inline const gm::Name CheckHeavyAmmo{"CheckHeavyAmmo"};
+inline const gm::Name SmallAmmo{"SmallAmmo"};
+inline const gm::Name HeavyAmmo{"HeavyAmmo"};
+inline const gm::Name AmmoIsFull{"AmmoIsFull"};
+inline const gm::Name BuyAmmo{"BuyAmmo"};
+inline const gm::Name BuyHeavyAmmo{"BuyHeavyAmmo"};
+inline const gm::Name IfMeleeSwitchToGun{"IfMeleeSwitchToGun"};
+inline const gm::Name GunCostSniper{"GunCostSniper"};
+inline const gm::Name GunCostM4{"GunCostM4"};
+inline const gm::Name GunCostSMG{"GunCostSMG"};
+inline const gm::Name GunCostRPG{"GunCostRPG"};
+inline const gm::Name GunCostAK{"GunCostAK"};
+inline const gm::Name GunCostUMP{"GunCostUMP"};
+inline const gm::Name GunCostPizzaGun{"GunCostPizzaGun"};
+inline const gm::Name cost{"cost"};
+inline const gm::Name UpgradeCost{"UpgradeCost"};
+inline const gm::Name NightVisionCost{"NightVisionCost"};
+inline const gm::Name SetHighScore{"SetHighScore"};
+inline const gm::Name OnlyAddHighScoreWhenYouGetANewHighScore{"OnlyAddHighScoreWhenYouGetANewHighScore"};
+inline const gm::Name FirstTime{"FirstTime"};
+
+}  // namespace msg
+
+// Tags. The level data sets them; the code itself only ever writes Gun, CurrentGun and DeadGhoul.
+namespace tag {
+
+inline constexpr std::string_view Player = "Player";
+inline constexpr std::string_view Ghoul = "Ghoul";
+inline constexpr std::string_view DeadGhoul = "Dead Ghoul";  // a corpse no longer counts as a zombie
+inline constexpr std::string_view Enemy = "Enemy";
+inline constexpr std::string_view ArmourBooth = "ArmourBooth";
+inline constexpr std::string_view Wall = "Wall";
+inline constexpr std::string_view Wood = "Wood";
+inline constexpr std::string_view rocket = "rocket";
+inline constexpr std::string_view Gun = "Gun";
+inline constexpr std::string_view CurrentGun = "CurrentGun";
+
+}  // namespace tag

@@ -1,0 +1,152 @@
+#include "core/Score.h"
+
+#include <limits>
+#include <string>
+
+#include "core/GetReferences.h"
+#include "core/Messages.h"
+#include "host/core/Host.h"
+#include "host/ui/Text.h"
+
+namespace HighScore {
+
+namespace {
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+}  // namespace
+
+void Score::onStart() {
+    highScore = host().settings().getInt(highScoreKey, 0);
+    coins = host().settings().getInt(CoinsKey, 0);
+    loaded_ = true;
+    if (gm::Text* t = guiScore.get()) t->setText("0");
+    if (gm::Text* t = coinsText.get()) t->setText("0");
+}
+
+void Score::DisplayScoreAndCoins() {
+    if (gm::Text* t = guiScore.get()) t->setText(std::to_string(score));
+    if (gm::Text* t = coinsText.get()) t->setText(std::to_string(coins));
+}
+
+void Score::addScore(std::int32_t points) {
+    score = saturatingAdd(score, hardmode ? points * 2 : points);
+    DisplayScoreAndCoins();
+}
+
+void Score::addCoins(std::int32_t amount) {
+    coins = saturatingAdd(coins, amount);
+    DisplayScoreAndCoins();
+}
+
+void Score::spendIfAtLeast(std::int32_t least, std::int32_t price) {
+    if (coins >= least) addCoins(-price);
+}
+
+void Score::React() { addScore(50); }
+void Score::React1() { addScore(100); }
+void Score::React2() { addScore(150); }
+
+void Score::DoublePoints() {
+    addScore(20);
+    host().log().info("doublepoints?");
+}
+void Score::DoublePoints1() {
+    addScore(100);
+    host().log().info("doublepoints?");
+}
+void Score::DoublePoints2() {
+    addScore(200);
+    host().log().info("doublepoints?");
+}
+
+void Score::MoneyDrop() { addCoins(100); }
+void Score::VideoReward() { addCoins(250); }
+
+void Score::GunCostSMG() { spendIfAtLeast(1, 50); }
+void Score::GunCostUMP() { spendIfAtLeast(1, 75); }
+void Score::GunCostM4() { spendIfAtLeast(1, 100); }
+void Score::GunCostAK() { spendIfAtLeast(1, 100); }
+void Score::GunCostSniper() { spendIfAtLeast(1, 500); }
+void Score::GunCostRPG() { spendIfAtLeast(1, 500); }
+
+void Score::ammocost() {
+    if (coins < 100) return;
+    addCoins(-100);
+    host().broadcast(GetReferences::Player.get(), msg::BuyAmmo);
+}
+
+void Score::heavyammocost() {
+    if (coins < 100) return;
+    addCoins(-100);
+    host().broadcast(GetReferences::Player.get(), msg::BuyHeavyAmmo);
+}
+
+void Score::cost() {
+    if (coins < 500) {
+        host().log().info("Not Enough Points");
+        return;
+    }
+    addCoins(-500);
+}
+
+void Score::UpgradeCost() { addCoins(-2500); }
+void Score::ArmorCost() { addCoins(-100); }
+void Score::NightVisionCost() { addCoins(-25); }
+
+void Score::ishardmode() { hardmode = true; }
+
+// Runs when disabled and again at quit (quit hook, then the disable of the teardown), so a new best
+// score is written, and announced, twice at quit: highScore is deliberately left as it was read.
+void Score::Persist() {
+    if (!loaded_) return;
+    gm::Settings& store = host().settings();
+    store.setInt(CoinsKey, coins);
+    store.save();
+    if (score > highScore) {
+        store.setInt(highScoreKey, score);
+        store.save();
+        host().send(dreamloPrefab.get(), msg::SetHighScore);
+        host().send(dreamloPrefab.get(), msg::OnlyAddHighScoreWhenYouGetANewHighScore);
+    }
+}
+
+}  // namespace HighScore
+
+using HighScore::Score;
+GM_REGISTER(Score, "HighScore.Score", gm::Component) {
+    t.field<&Score::score>("score");
+    t.field<&Score::highScore>("highScore");
+    t.field<&Score::coins>("coins");
+    t.field<&Score::highScoreKey>("highScoreKey");
+    t.field<&Score::CoinsKey>("CoinsKey");
+    t.field<&Score::guiScore>("guiScore");
+    t.field<&Score::coinsText>("coinsText");
+    t.field<&Score::hardmode>("hardmode");
+    t.field<&Score::dreamloPrefab>("dreamloPrefab");
+    t.method<&Score::React>("React");
+    t.method<&Score::React1>("React1");
+    t.method<&Score::React2>("React2");
+    t.method<&Score::DoublePoints>("DoublePoints");
+    t.method<&Score::DoublePoints1>("DoublePoints1");
+    t.method<&Score::DoublePoints2>("DoublePoints2");
+    t.method<&Score::MoneyDrop>("MoneyDrop");
+    t.method<&Score::VideoReward>("VideoReward");
+    t.method<&Score::GunCostSMG>("GunCostSMG");
+    t.method<&Score::GunCostUMP>("GunCostUMP");
+    t.method<&Score::GunCostM4>("GunCostM4");
+    t.method<&Score::GunCostAK>("GunCostAK");
+    t.method<&Score::GunCostSniper>("GunCostSniper");
+    t.method<&Score::GunCostRPG>("GunCostRPG");
+    t.method<&Score::ammocost>("ammocost");
+    t.method<&Score::heavyammocost>("heavyammocost");
+    t.method<&Score::cost>("cost");
+    t.method<&Score::UpgradeCost>("UpgradeCost");
+    t.method<&Score::ArmorCost>("ArmorCost");
+    t.method<&Score::NightVisionCost>("NightVisionCost");
+    t.method<&Score::ishardmode>("ishardmode");
+    t.method<&Score::DisplayScoreAndCoins>("DisplayScoreAndCoins");
+}
