@@ -202,8 +202,10 @@ private:
             } else if (key == "fields") {
                 if (!value.is_object()) refuse(at(node, entry), "\"fields\" must be an object of field values");
                 for (auto& [fieldName, fieldValue] : value.items()) {
-                    if (isComment(fieldName)) continue;
+                    // Many game fields begin with "_" (_health, _ammo): a field of that name wins over
+                    // the comment rule, so only a "_" key the type does not have is a comment.
                     const FieldInfo* f = type.field(fieldName);
+                    if (!f && isComment(fieldName)) continue;
                     if (!f) refuse(at(node, entry, fieldName), "unknown field");
                     pending_.push_back({node, index, f, &fieldValue});
                 }

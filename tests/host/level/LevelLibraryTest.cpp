@@ -25,6 +25,14 @@ GM_REGISTER(Widget, "Level.Widget", Component) {
     t.method<&Widget::Add>("Add");
 }
 
+// Game fields often begin with "_"; a "_" key the type lacks is a designer's note.
+class Underscored : public Component {
+    GM_COMPONENT(Underscored)
+public:
+    float _health = 0;
+};
+GM_REGISTER(Underscored, "Level.Underscored", Component) { t.field<&Underscored::_health>("_health"); }
+
 class Everything : public Component {
     GM_COMPONENT(Everything)
 public:
@@ -94,6 +102,13 @@ protected:
     fs::path dir_;
     LevelLibrary lib_;
 };
+
+TEST_F(LevelLibraryTest, AFieldNamedWithAnUnderscoreIsSetAndOtherUnderscoreKeysAreNotes) {
+    auto roots = load(R"({"objects": [{"name": "Zombie", "components": [{"type": "Level.Underscored",
+        "fields": {"_health": 30, "_why": "tougher than the rest"}}]}]})");
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_FLOAT_EQ(roots[0]->getComponent<Underscored>()->_health, 30);
+}
 
 TEST_F(LevelLibraryTest, EveryFieldKindIsReadFromTheFile) {
     auto roots = load(R"({"objects": [
