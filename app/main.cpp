@@ -48,6 +48,7 @@ struct Options {
     std::string dumpFile;
     std::string screenshotFile;
     std::string inputScript;
+    gm::WindowOverrides window;
 };
 
 // The assets folder: --assets, else next to the program (build/gravemoor finds ../assets), else the
@@ -90,6 +91,8 @@ int run(const Options& options, const char* argv0) {
     gm::Host host(std::move(hostOptions));
 
     gm::WindowOptions windowOptions;
+    if (!options.headless)
+        windowOptions = gm::chooseWindowOptions(host.settings(), options.window, host.log());
     windowOptions.headless = options.headless;
     windowOptions.log = &host.log();
     std::string error;
@@ -206,6 +209,25 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshotFile, "Save the last frame as a PNG (needs --frames)")
         ->needs(frames);
     app.add_option("--input-script", options.inputScript, "Play timed input events from this file");
+    const std::string sides = std::to_string(gm::kMinWindowSide) + ".." + std::to_string(gm::kMaxWindowSide);
+    const gm::WindowOptions defaults;
+    app.add_option(
+           "--width", options.window.width,
+           "Window width, " + sides + " (default: as stored, else " + std::to_string(defaults.width) + ")")
+        ->type_name("PIXELS")
+        ->check(CLI::Range(gm::kMinWindowSide, gm::kMaxWindowSide).description(""));
+    app.add_option(
+           "--height", options.window.height,
+           "Window height, " + sides + " (default: as stored, else " + std::to_string(defaults.height) + ")")
+        ->type_name("PIXELS")
+        ->check(CLI::Range(gm::kMinWindowSide, gm::kMaxWindowSide).description(""));
+    auto* fullscreen = app.add_flag_callback(
+        "--fullscreen", [&options] { options.window.fullscreen = true; },
+        "Fill the screen (default: as stored, else windowed)");
+    app.add_flag_callback(
+           "--windowed", [&options] { options.window.fullscreen = false; },
+           "Open in a window, whatever is stored")
+        ->excludes(fullscreen);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -23,6 +23,22 @@ float approach(float from, float to, float maxStep) {
 // The larger in size of the two; the first on a tie.
 float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
+// SDL plays the mouse with a touch screen's first finger, and (on phones and tablets) a finger with
+// the mouse. Each device is already reported as itself: the copies would press a widget twice, fire
+// with every tap on an on-screen control and turn the view as the joystick moves.
+bool copiedFromOtherDevice(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION: return e.motion.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEWHEEL: return e.wheel.which == SDL_TOUCH_MOUSEID;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: return e.tfinger.touchId == SDL_MOUSE_TOUCHID;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 void Input::Switch::set(bool pressed) {
@@ -253,6 +269,7 @@ void Input::releaseEverything() {
 }
 
 void Input::handle(const SDL_Event& e) {
+    if (copiedFromOtherDevice(e)) return;
     const auto flipped = [&](float x, float y) { return glm::vec2(x, static_cast<float>(screen_.y) - y); };
     switch (e.type) {
         case SDL_KEYDOWN:

@@ -79,7 +79,9 @@ public:
 
     // ---- backends ---------------------------------------------------------------------------
     // Feeds one SDL event (keyboard, mouse, finger, game controller, window size and focus); others
-    // are ignored. Gamepads are opened here as SDL reports them, when SDL_INIT_GAMECONTROLLER is up.
+    // are ignored, and so are SDL's copies of one device as the other: mouse events it makes from a
+    // touch (which = SDL_TOUCH_MOUSEID) and touches it makes from the mouse (SDL_MOUSE_TOUCHID).
+    // Gamepads are opened here as SDL reports them, when SDL_INIT_GAMECONTROLLER is up.
     void handle(const SDL_Event& event);
     // The window the cursor lock and visibility apply to; nullptr (the default) keeps them as state
     // only, as in headless runs. Also takes the window's size.

@@ -3,18 +3,82 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Log.h"
 #include "host/render/Screen.h"
+#include "host/store/Settings.h"
 
 #define STB_IMAGE_WRITE_STATIC  // our own copy: no clash with any other user of the library
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace gm {
+
+namespace {
+
+constexpr std::string_view kWidthKey = "window.width";
+constexpr std::string_view kHeightKey = "window.height";
+constexpr std::string_view kFullscreenKey = "window.fullscreen";
+
+// The stored integer under `key`; nullopt when it holds text. Text reads as whichever default getInt
+// is given, so only an integer reads the same under two defaults.
+std::optional<std::int32_t> storedInt(const Settings& settings, std::string_view key) {
+    const std::int32_t value = settings.getInt(key, 0);
+    if (value != settings.getInt(key, 1)) return std::nullopt;
+    return value;
+}
+
+std::string shown(const Settings& settings, std::string_view key) {
+    const std::optional<std::int32_t> value = storedInt(settings, key);
+    return value ? std::to_string(*value) : "\"" + settings.getString(key) + "\"";
+}
+
+}  // namespace
+
+WindowOptions chooseWindowOptions(const Settings& settings, const WindowOverrides& overrides, Log& log) {
+    WindowOptions options;
+    std::string refused;  // "KEY = VALUE (why)", comma separated
+    const auto refuse = [&](std::string_view key, const std::string& why) {
+        if (!refused.empty()) refused += ", ";
+        refused += "\"" + std::string(key) + "\" = " + shown(settings, key) + " (" + why + ")";
+    };
+    const auto chooseSide = [&](std::optional<int> given, std::string_view key, int& side) {
+        if (given) {
+            assert(*given >= kMinWindowSide && *given <= kMaxWindowSide &&
+                   "check window flags against kMinWindowSide..kMaxWindowSide");
+            side = std::clamp(*given, kMinWindowSide, kMaxWindowSide);
+        } else if (settings.hasKey(key)) {
+            const std::optional<std::int32_t> stored = storedInt(settings, key);
+            if (stored && *stored >= kMinWindowSide && *stored <= kMaxWindowSide) {
+                side = *stored;
+            } else {
+                refuse(key, "not " + std::to_string(kMinWindowSide) + ".." + std::to_string(kMaxWindowSide) +
+                                " pixels");
+            }
+        }
+    };
+    chooseSide(overrides.width, kWidthKey, options.width);
+    chooseSide(overrides.height, kHeightKey, options.height);
+    if (overrides.fullscreen) {
+        options.fullscreen = *overrides.fullscreen;
+    } else if (settings.hasKey(kFullscreenKey)) {
+        const std::optional<std::int32_t> stored = storedInt(settings, kFullscreenKey);
+        options.fullscreen = stored == 1;
+        if (stored != 0 && stored != 1) refuse(kFullscreenKey, "not 0 or 1");
+    }
+    if (!refused.empty())
+        log.error("window: ignoring the stored " + refused + "; opening " + std::to_string(options.width) +
+                  " x " + std::to_string(options.height) +
+                  (options.fullscreen ? ", fullscreen" : ", windowed"));
+    return options;
+}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
     std::unique_ptr<Window> w(new Window());

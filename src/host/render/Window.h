@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -20,6 +21,12 @@ struct SDL_Window;
 namespace gm {
 
 class Log;
+class Settings;
+
+// A window side the player may ask for, in pixels: smaller leaves no room for the HUD, larger than
+// any screen made would only cost memory (the renderer keeps two frame buffers of the window's size).
+inline constexpr int kMinWindowSide = 200;
+inline constexpr int kMaxWindowSide = 8192;
 
 struct WindowOptions {
     std::string title = "Gravemoor";
@@ -30,6 +37,20 @@ struct WindowOptions {
     bool headless = false;
     Log* log = nullptr;  // screenshot lines; stderr when none
 };
+
+// The command line's window flags; each one given wins over the stored settings.
+struct WindowOverrides {
+    std::optional<int> width, height;  // pixels, kMinWindowSide..kMaxWindowSide
+    std::optional<bool> fullscreen;
+};
+
+// Size and fullscreen of the game's window: from the overrides, else the stored settings, else the
+// defaults of WindowOptions. The stored settings (integers):
+//   "window.width", "window.height"   pixels, kMinWindowSide..kMaxWindowSide
+//   "window.fullscreen"               1 fullscreen, 0 windowed
+// A stored value the overrides do not replace and that is out of range, not 0 or 1, or text is left
+// as it is and reads as the default; one error line names every such value and what opens instead.
+WindowOptions chooseWindowOptions(const Settings& settings, const WindowOverrides& overrides, Log& log);
 
 class Window {
 public:

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "SdlTouchScreen.h"
 #include "UiFixture.h"
 #include "host/ui/Button.h"
 #include "host/ui/EventTrigger.h"
@@ -57,6 +60,71 @@ TEST_F(UiEvents, ButtonClicksReachTheirBindingsOnlyWhenPressedAndReleasedOverAnI
         EXPECT_EQ(static_cast<int>(calls().size()), c.clicks);
         EXPECT_FALSE(button.pressed());
         play("0 mouse move 10 10");  // off the button, for the next case
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+struct SdlTouchCase {
+    const char* what;
+    bool fingerFirst;    // the finger's events ahead of SDL's mouse copy of them
+    bool framesBetween;  // down, (move,) up each in its own frames, or all in one
+    bool moveOff;        // the finger slides off the button before it lifts
+    int clicks;
+};
+
+TEST_F(UiEvents, ATouchScreenTapClicksOnceThoughSdlAlsoSendsItAsTheMouse) {
+    const SdlTouchCase cases[] = {
+        {"as SDL queues them", false, true, false, 1},
+        {"finger events first", true, true, false, 1},
+        {"a quick tap within one frame", false, false, false, 1},
+        {"slid off before lifting", false, true, true, 0},
+    };
+    Button& button = makeButton();
+    for (const SdlTouchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls().clear();
+        SdlTouchScreen screen(800, 600);
+        const auto send = [&](std::vector<SDL_Event> events) {
+            if (c.fingerFirst)
+                std::stable_partition(events.begin(), events.end(), [](const SDL_Event& e) {
+                    return e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP;
+                });
+            deliver(events, ui(), *input_);
+            if (c.framesBetween) frames(2);
+        };
+        send(screen.down(5, {450, 340}));
+        if (c.moveOff) send(screen.move(5, {100, 100}));
+        send(screen.up(5));
+        frames(2);
+        EXPECT_EQ(static_cast<int>(calls().size()), c.clicks);
+        EXPECT_FALSE(button.pressed());
+    }
+
+    // The mouse itself still clicks once, also where SDL copies it as a finger (its phone and tablet
+    // default), pressed and released in separate frames or in one.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.which = 0;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 400;
+    press.button.y = 300;
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    SDL_Event copy{};
+    copy.type = SDL_FINGERDOWN;
+    copy.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    copy.tfinger.x = 0.5f;
+    copy.tfinger.y = 0.5f;
+    SDL_Event copyUp = copy;
+    copyUp.type = SDL_FINGERUP;
+    for (const bool oneFrame : {false, true}) {
+        SCOPED_TRACE(oneFrame ? "mouse click within one frame" : "mouse click over frames");
+        calls().clear();
+        deliver({copy, press}, ui(), *input_);
+        if (!oneFrame) frames(2);
+        deliver({copyUp, release}, ui(), *input_);
+        frames(2);
+        EXPECT_THAT(calls(), ElementsAre("Clicked"));
     }
     EXPECT_TRUE(errors().empty());
 }

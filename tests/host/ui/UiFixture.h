@@ -33,6 +33,7 @@ protected:
     UiFixture() {
         Screen::setSize(800, 600);
         input_.emplace(host());
+        input_->setScreenSize(800, 600);  // what a window of the screen's size would report
         ui_.emplace(host());
         SceneObject& root = make("Canvas");
         canvas_ = &add<Canvas>(root);

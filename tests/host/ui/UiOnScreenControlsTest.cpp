@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "SdlTouchScreen.h"
 #include "UiFixture.h"
 #include "host/ui/OnScreenControls.h"
+
+namespace glm {
+// Failures show the vector, not its bytes.
+inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+}  // namespace glm
 
 namespace gm::test {
 namespace {
@@ -57,6 +65,54 @@ TEST_F(UiControls, LookPadGivesMovementTimesSensitivityAndTouchButtonHoldsItsBut
     jump.object().setActive(false);
     frames(2);
     EXPECT_FALSE(input().getButton("Jump"));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(UiControls, JoystickAndLookPadReadOnlyTheirFingersNotSdlsMouseCopyOfTheFirst) {
+    // Joystick at (150, 150), range 50; look pad over the right half, x sensitivity 2, y 0.5.
+    add<Joystick>(widgetObject("Joystick", {0, 0}, {0, 0}, {200, 200}, {150, 150}));
+    TouchPad& pad = add<TouchPad>(widgetObject("LookPad", {0.5f, 0}, {1, 1}, {0, 0}));
+    pad.xSensitivity = 2;
+    pad.ySensitivity = 0.5f;
+    SdlTouchScreen screen(800, 600);
+    constexpr float kNear = 1e-3f;  // finger positions pass through SDL's 0..1 floats
+    const auto look = [&] { return glm::vec2(input().getAxisRaw("Mouse X"), input().getAxisRaw("Mouse Y")); };
+    // Two frames: mouse movement is read in the first, what the controls set in the second.
+    glm::vec2 lookInFirstFrame{0};
+    const auto send = [&](const std::vector<SDL_Event>& events) {
+        deliver(events, ui(), input());
+        frames(1);
+        lookInFirstFrame = look();
+        frames(1);
+    };
+
+    // The first finger, the one SDL also sends as the mouse, which jumps there from the corner.
+    send(screen.down(1, {150, 150}));
+    EXPECT_EQ(lookInFirstFrame, glm::vec2(0)) << "the mouse copy's jump is no look";
+    EXPECT_FALSE(input().getButton("Fire1")) << "the mouse copy's left button is no shot";
+    send(screen.move(1, {175, 130}));
+    EXPECT_NEAR(input().getAxisRaw("Horizontal"), 0.5f, kNear);
+    EXPECT_NEAR(input().getAxisRaw("Vertical"), -0.4f, kNear);
+    EXPECT_EQ(lookInFirstFrame, glm::vec2(0)) << "moving the joystick turns nothing";
+    EXPECT_EQ(look(), glm::vec2(0));
+
+    // A second finger looks; SDL sends no mouse for it.
+    send(screen.down(2, {500, 300}));
+    send(screen.move(2, {510, 320}));
+    EXPECT_NEAR(input().getAxisRaw("Mouse X"), 20, kNear);
+    EXPECT_NEAR(input().getAxisRaw("Mouse Y"), 10, kNear);
+    EXPECT_NEAR(input().getAxisRaw("Horizontal"), 0.5f, kNear) << "the joystick is still held where it was";
+
+    // The first finger slides over to the look pad's half and lifts: only the joystick hears of it.
+    send(screen.move(1, {300, 150}));
+    EXPECT_NEAR(input().getAxisRaw("Horizontal"), 1, kNear);
+    EXPECT_EQ(lookInFirstFrame, glm::vec2(0));
+    EXPECT_EQ(look(), glm::vec2(0));
+    send(screen.up(1));
+    EXPECT_EQ(input().getAxisRaw("Horizontal"), 0);
+    send(screen.up(2));
+    EXPECT_EQ(look(), glm::vec2(0));
+    EXPECT_FALSE(input().getButton("Fire1"));
     EXPECT_TRUE(errors().empty());
 }
 
