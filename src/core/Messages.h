@@ -1,5 +1,5 @@
 #pragma once
-// The game's named messages, delayed calls and tags, in one place. Components call each other's
+// The game's named messages and tags, in one place. Components call each other's
 // methods by these exact names, so a name here is part of the interface between two components:
 // renaming one breaks a receiver somewhere else without a compile error.
 //

@@ -31,7 +31,8 @@ public:
     bool _showDebug = true;  // DebugLog writes only while this is set
 
     // The components of the own object, looked up on first read and kept. A missing one leaves the
-    // cache empty, so the next read looks again; a write replaces the cache.
+    // cache empty, so the next read looks again; a write replaces the cache. Every object has its
+    // transform, so CachedTransform is simply the own one.
     virtual gm::Transform& CachedTransform();
     virtual gm::MeshRenderer* CachedRenderer();
     virtual void setCachedRenderer(gm::MeshRenderer* renderer);
