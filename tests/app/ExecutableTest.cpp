@@ -1,7 +1,6 @@
 // The gravemoor executable as a player or a script starts it: flags, exit codes, one-line errors.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,35 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "fixtures/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+using Result = gm::test::GameRun;
+using gm::test::readFile;
+using gm::test::splitLines;
 
 class ExecutableTest : public ::testing::Test {
 protected:
@@ -54,37 +35,7 @@ protected:
     // With stopAfter set, the child gets SIGTERM after that long.
     Result run(std::vector<std::string> args, std::vector<std::string> env = {},
                std::optional<std::chrono::milliseconds> stopAfter = {}) {
-        const fs::path outFile = dir_ / "stdout", errFile = dir_ / "stderr";
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            for (const std::string& e : env) {
-                auto eq = e.find('=');
-                if (eq == std::string::npos) {
-                    ::unsetenv(e.c_str());
-                } else {
-                    ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-                }
-            }
-            if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) _exit(99);
-            std::vector<char*> argv;
-            std::string bin = GRAVEMOOR_BIN;
-            argv.push_back(bin.data());
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(bin.c_str(), argv.data());
-            _exit(98);
-        }
-        if (stopAfter) {
-            std::this_thread::sleep_for(*stopAfter);
-            ::kill(pid, SIGTERM);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Result r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = slurp(outFile);
-        r.err = slurp(errFile);
-        return r;
+        return gm::test::runGame(args, dir_, env, stopAfter);
     }
     std::string dataDirFlag() const { return "--data-dir=" + (dir_ / "data").string(); }
     fs::path dir_;
@@ -123,7 +74,7 @@ TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
         std::string joined;
         for (const std::string& a : c.args) joined += a + " ";
         EXPECT_EQ(r.status, 2) << joined;
-        auto errLines = lines(r.err);
+        auto errLines = splitLines(r.err);
         ASSERT_EQ(errLines.size(), 1u) << joined << "\n" << r.err;
         EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
         EXPECT_EQ(errLines[0].rfind("gravemoor: ", 0), 0u) << errLines[0];
@@ -134,7 +85,7 @@ TEST_F(ExecutableTest, NoDisplayWithoutHeadlessSaysSoInOneLine) {
     // The X11 driver is named so that no other video driver of the machine can step in.
     Result r = run({"--frames", "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
     EXPECT_EQ(r.status, 2);
-    auto errLines = lines(r.err);
+    auto errLines = splitLines(r.err);
     ASSERT_EQ(errLines.size(), 1u) << r.err;
     EXPECT_NE(errLines[0].find("--headless"), std::string::npos) << errLines[0];
 }
@@ -147,7 +98,7 @@ TEST_F(ExecutableTest, WindowOpensOnARealDisplay) {
                                 std::string(GRAVEMOOR_BIN) +
                                 " --frames 30 " + dataDirFlag() + " 2>" + (dir_ / "stderr").string();
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir_ / "stderr");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir_ / "stderr");
 }
 
 TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {
@@ -156,13 +107,13 @@ TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {
     const fs::path log = dir_ / "game.log";
     Result r = run({"--headless", "--frames", "3", "--fixed-dt", "0.02", dataDirFlag(), "--log", log.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string written = slurp(log);
+    const std::string written = readFile(log);
     EXPECT_NE(written.find("error: Settings store"), std::string::npos) << written;
     EXPECT_NE(written.find("damaged-"), std::string::npos) << written;
     bool asideKept = false;
     for (auto& e : fs::directory_iterator(dir_ / "data"))
         if (e.path().filename().string().find("damaged-") != std::string::npos)
-            asideKept = slurp(e.path()) == "this is not a database, it is a zombie";
+            asideKept = readFile(e.path()) == "this is not a database, it is a zombie";
     EXPECT_TRUE(asideKept) << "the damaged bytes are kept for the player";
 }
 
@@ -174,7 +125,7 @@ TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatu
     Result r = run({"--headless", "--frames", "2", "--fixed-dt", "0.02", dataDirFlag(), "--scene-file", level.string(),
                     "--dump", dump.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string written = slurp(dump);
+    const std::string written = readFile(dump);
     EXPECT_NE(written.find("\"path\": \"Yard/Gate\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"scene\": \"Yard\""), std::string::npos) << written;
 
@@ -194,7 +145,7 @@ TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatu
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result bad = run(args);
         EXPECT_EQ(bad.status, 2) << c.named;
-        auto errLines = lines(bad.err);
+        auto errLines = splitLines(bad.err);
         ASSERT_EQ(errLines.size(), 1u) << bad.err;
         EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
     }
