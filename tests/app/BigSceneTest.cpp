@@ -1,12 +1,16 @@
 // The level as the game ships it: BigScene loads and plays headless for ten seconds of game time,
-// and every error line it writes is one the game is known to write.
+// every error line it writes is one the game is known to write, and a player can start the run
+// and pause it with the back key.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "fixtures/RunGame.h"
 
@@ -38,6 +42,65 @@ TEST(BigSceneTest, PlaysSixHundredFramesHeadlessWithOnlyKnownErrorLines) {
     }
     EXPECT_GT(errorLines, 0) << "the placed zombies announce themselves to the canvas, which has no counter";
     fs::remove_all(scratch);
+}
+
+}  // namespace
+
+namespace {
+
+// What the pause menu reads at exit, from the scene dump.
+struct PauseState {
+    bool found = false;
+    bool gamestarted = false;
+    bool isPaused = false;
+};
+
+// The dump lists every object by its path, so no walk into children is needed.
+void findPauseMenu(const nlohmann::json& object, PauseState& out) {
+    for (const auto& c : object.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "MyPauseMenu") {
+            const auto& f = c.at("fields");
+            out = {true, f.value("gamestarted", false), f.value("isPaused", false)};
+        }
+}
+
+PauseState playAndReadPause(const std::string& script, const std::string& tag) {
+    const fs::path scratch = fs::temp_directory_path() / ("gravemoor-pause-" + tag + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "input.txt") << script;
+    const fs::path dump = scratch / "dump.json";
+    gm::test::GameRun r = gm::test::runGame(
+        {"--headless", "--scene", "BigScene", "--frames", "120", "--fixed-dt", "0.02",
+         "--data-dir=" + (scratch / "data").string(), "--input-script=" + (scratch / "input.txt").string(),
+         "--dump=" + dump.string()},
+        scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    PauseState state;
+    const nlohmann::json scene = nlohmann::json::parse(gm::test::readFile(dump));
+    for (const auto& o : scene.at("objects")) findPauseMenu(o, state);
+    fs::remove_all(scratch);
+    return state;
+}
+
+// The start button sits at the middle of the 1280 x 720 screen, 60 pixels below the centre line.
+constexpr const char* kPressStart = "0.50 mouse move 640 300\n0.55 mouse down Left\n0.60 mouse up Left\n";
+
+TEST(BigScenePauseTest, EscapePausesOnlyOnceTheRunHasStartedAndPressedAgainResumes) {
+    const PauseState beforeStart = playAndReadPause("1.00 key down Escape\n1.05 key up Escape\n", "early");
+    ASSERT_TRUE(beforeStart.found);
+    EXPECT_FALSE(beforeStart.gamestarted);
+    EXPECT_FALSE(beforeStart.isPaused) << "the back key is ignored on the title card";
+
+    const PauseState paused = playAndReadPause(std::string(kPressStart) + "1.00 key down Escape\n1.05 key up Escape\n", "on");
+    EXPECT_TRUE(paused.gamestarted);
+    EXPECT_TRUE(paused.isPaused);
+
+    const PauseState resumed = playAndReadPause(
+        std::string(kPressStart) + "1.00 key down Escape\n1.05 key up Escape\n1.60 key down Escape\n1.65 key up Escape\n",
+        "off");
+    EXPECT_TRUE(resumed.gamestarted);
+    EXPECT_FALSE(resumed.isPaused);
 }
 
 }  // namespace
