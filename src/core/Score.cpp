@@ -1,23 +1,14 @@
 #include "core/Score.h"
 
-#include <limits>
 #include <string>
 
 #include "core/GetReferences.h"
 #include "core/Messages.h"
+#include "core/Saturating.h"
 #include "host/core/Host.h"
 #include "host/ui/Text.h"
 
 namespace HighScore {
-
-namespace {
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
-}  // namespace
 
 void Score::onStart() {
     highScore = host().settings().getInt(highScoreKey, 0);
@@ -33,12 +24,12 @@ void Score::DisplayScoreAndCoins() {
 }
 
 void Score::addScore(std::int32_t points) {
-    score = saturatingAdd(score, hardmode ? points * 2 : points);
+    score = game::saturatingAdd(score, hardmode ? points * 2 : points);
     DisplayScoreAndCoins();
 }
 
 void Score::addCoins(std::int32_t amount) {
-    coins = saturatingAdd(coins, amount);
+    coins = game::saturatingAdd(coins, amount);
     DisplayScoreAndCoins();
 }
 

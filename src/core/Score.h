@@ -12,7 +12,7 @@
 // A keeper that is disabled before its first frame has not read the store yet and writes nothing,
 // so a level left at once never overwrites the stored balance with 0.
 //
-// Sums saturate at the limits of a 32-bit integer instead of wrapping round to the other sign.
+// Sums saturate at the limits of a 32-bit integer (core/Saturating.h).
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "player/Health.h"
 
-#include <limits>
 #include <string>
 
 #include "core/Messages.h"
+#include "core/Saturating.h"
 #include "core/Score.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Host.h"
@@ -16,14 +16,6 @@
 #include "menus/MyPauseMenu.h"
 
 namespace {
-
-// Level data may hold any 32-bit value; a sum stops at the limits instead of wrapping round.
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
 
 void setActive(const gm::ObjectRef& object, bool active) {
     if (gm::SceneObject* o = object.get()) o->setActive(active);
@@ -69,7 +61,7 @@ void Health::AddjustCurrentHealth(std::int32_t adj) {
             armourHolds = true;  // heals, refreshes and weaker blows leave everything as it is
         } else {
             beingattacked = true;
-            armor = saturatingAdd(armor, adj);
+            armor = game::saturatingAdd(armor, adj);
             armourHolds = armor >= 1;
         }
     }
@@ -80,13 +72,13 @@ void Health::AddjustCurrentHealth(std::int32_t adj) {
         if (armorbroke >= 2) {
             if (adj < 0) {
                 beingattacked = true;
-                curHealth = saturatingAdd(curHealth, adj);
+                curHealth = game::saturatingAdd(curHealth, adj);
                 if (curHealth <= kLowHealth) {  // before clamping, so a killing blow also warns
                     if (VibrateWhenLowHealth) gm::vibrate();
                     if (gm::AudioSource* breathing = BreathingScaredAudio.get()) breathing->playOneShot(BreathingScared);
                 }
             } else if (adj > 0) {
-                curHealth = saturatingAdd(curHealth, adj);
+                curHealth = game::saturatingAdd(curHealth, adj);
             }
         }
     }

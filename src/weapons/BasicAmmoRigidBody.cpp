@@ -7,6 +7,7 @@
 #include "host/physics/Collider.h"
 #include "host/physics/Collision.h"
 #include "host/physics/RigidBody.h"
+#include "weapons/Launch.h"
 
 GM_REGISTER(BasicAmmoRigidBody, "BasicAmmoRigidBody", UltraReal::WeaponSystem::UltraRealAmmoBase) {
     t.field<&BasicAmmoRigidBody::Disable>("Disable");
@@ -17,12 +18,7 @@ GM_REGISTER(BasicAmmoRigidBody, "BasicAmmoRigidBody", UltraReal::WeaponSystem::U
 
 void BasicAmmoRigidBody::OnStart() {
     UltraRealAmmoBase::OnStart();
-    gm::RigidBody* body = CachedRigidbody();
-    if (!body) {
-        body = object().addComponent<gm::RigidBody>();
-        setCachedRigidbody(body);
-    }
-    body->addRelativeForce({0, 0, _forwardForce});
+    game::launchAlongForward(*this, _forwardForce);
 }
 
 void BasicAmmoRigidBody::OnImpact(const gm::Collision& collision) {

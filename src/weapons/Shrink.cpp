@@ -7,6 +7,7 @@
 #include "host/physics/Collider.h"
 #include "host/physics/Collision.h"
 #include "host/physics/RigidBody.h"
+#include "weapons/Launch.h"
 
 GM_REGISTER(Shrink, "Shrink", UltraReal::WeaponSystem::UltraRealAmmoBase) {
     t.field<&Shrink::_forwardForce>("_forwardForce");
@@ -14,12 +15,7 @@ GM_REGISTER(Shrink, "Shrink", UltraReal::WeaponSystem::UltraRealAmmoBase) {
 
 void Shrink::OnStart() {
     UltraRealAmmoBase::OnStart();
-    gm::RigidBody* body = CachedRigidbody();
-    if (!body) {
-        body = object().addComponent<gm::RigidBody>();
-        setCachedRigidbody(body);
-    }
-    body->addRelativeForce({0, 0, _forwardForce});
+    game::launchAlongForward(*this, _forwardForce);
 }
 
 void Shrink::OnImpact(const gm::Collision& collision) {
