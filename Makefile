@@ -3,7 +3,8 @@ BUILD_DIR    ?= build
 ASAN_DIR     ?= build-sanitize
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
-RUN_ARGS     ?=
+# Straight into the level until the launch screen that loads it is built.
+RUN_ARGS     ?= --scene BigScene
 
 .PHONY: all build deps run test sanitize bench clean
 
