@@ -4,7 +4,7 @@
 // same Bullet world stepped and ray-cast directly (the floor under what the host can reach).
 //
 // Physics.Bodies200 and Physics.Bodies1000: one iteration is one step.
-//   host              Host::frame(0.02) with a PhysicsWorld; each body's Bench.Chaser sets its
+//   host              Host::frame(0.02) with a PhysicsWorld; each body's Bench.BodyChaser sets its
 //                     velocity towards the target and ray-casts in its fixed hook
 //   baseline_bullet   a btDiscreteDynamicsWorld with the same shapes and bodies: velocities set,
 //                     rays cast, stepSimulation(0.02, 0), poses read back into a plain array
@@ -71,7 +71,7 @@ protected:
         if (PhysicsWorld::current()->raycast(p, ahead, kRayLength)) ++hits;
     }
 };
-GM_REGISTER(Chaser, "Bench.Chaser", Component) {}
+GM_REGISTER(Chaser, "Bench.BodyChaser", Component) {}
 
 template <int Count>
 void hostSteps(benchmark::State& state) {

@@ -19,6 +19,9 @@
 #include "host/nav/NavMeshAgent.h"
 #include "host/nav/NavMeshSettings.h"
 #include "host/nav/NavMeshSource.h"
+#include "host/nav/NavMeshStatic.h"
+#include "host/physics/CharacterController.h"
+#include "host/physics/Collider.h"
 
 namespace gm {
 
@@ -71,6 +74,21 @@ float checked(Log& log, const char* name, float value, float lo, float hi, float
     log.error("NavMeshSettings: " + std::string(name) + " " + std::to_string(value) + " is outside " +
               std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(fallback));
     return fallback;
+}
+
+// The NavMeshStatic that decides for an active object: the nearest enabled one on it or an ancestor;
+// none when that one is an ancestor's that leaves out its children.
+const NavMeshStatic* markOf(const SceneObject& object) {
+    for (const SceneObject* at = &object; at; at = at->parent())
+        for (const NavMeshStatic* mark : at->getComponents<NavMeshStatic>())
+            if (mark->enabled()) return at == &object || mark->includeChildren ? mark : nullptr;
+    return nullptr;
+}
+
+// Solid level geometry that stays where it is: what a mesh built once per level may hold.
+bool isStaticGeometry(const Collider& c) {
+    return c.enabled() && !c.isTrigger && !c.attachedRigidBody() &&
+           !dynamic_cast<const CharacterController*>(&c);
 }
 
 }  // namespace
@@ -193,6 +211,17 @@ bool NavMesh::build() {
             src->appendTriangles(shapeVerts, shapeIdx);
             append(&shapeVerts[0].x, static_cast<int>(shapeVerts.size()), shapeIdx.data(),
                    static_cast<int>(shapeIdx.size() / 3), src->walkable);
+        }
+        const std::vector<Collider*> colliders = o.getComponents<Collider>();
+        const NavMeshStatic* mark = colliders.empty() ? nullptr : markOf(o);
+        for (const Collider* c : colliders) {
+            if (!mark || !isStaticGeometry(*c)) continue;
+            shapeVerts.clear();
+            shapeIdx.clear();
+            c->appendWorldTriangles(shapeVerts, shapeIdx);
+            if (shapeIdx.empty()) continue;
+            append(&shapeVerts[0].x, static_cast<int>(shapeVerts.size()), shapeIdx.data(),
+                   static_cast<int>(shapeIdx.size() / 3), mark->walkable);
         }
         return false;
     });

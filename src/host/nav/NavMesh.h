@@ -2,15 +2,19 @@
 // The navigation mesh of the loaded level and the crowd of agents that walk it (Recast builds the mesh,
 // Detour answers queries, DetourCrowd steers the agents).
 //
-// Geometry: every enabled NavMeshSource on an active object (a box or a plane), plus the triangles
-// handed in through addTriangles (the physics layer's static colliders). Build parameters come from an
-// active NavMeshSettings in the scene when there is one, else from setBuildSettings.
+// Geometry: every enabled NavMeshSource on an active object (a box or a plane); the static colliders
+// of the objects marked with NavMeshStatic (NavMeshStatic.h), as the triangles physics collides with;
+// and the triangles handed in through addTriangles (geometry that no scene object holds). The marked
+// colliders are read at each build rather than handed in once: triangles handed in stay until
+// cleared, so an unloaded scene or a collider switched off would leave their obstacles behind. Build
+// parameters come from an active NavMeshSettings in the scene when there is one, else from
+// setBuildSettings.
 //
-// When it is built: lazily, at the first lateFrame after the geometry or the settings changed (a source
-// or a settings component enabled or disabled, addTriangles, clearAddedTriangles, markDirty), which is
-// the frame a scene finishes loading; or at once when the game calls build(). A source that moves after
-// the build does not change the mesh until markDirty. A rebuild keeps every agent: each is placed again
-// at its object's position and re-plans to its destination.
+// When it is built: lazily, at the first lateFrame after the geometry or the settings changed (a source,
+// a NavMeshStatic or a settings component enabled or disabled, addTriangles, clearAddedTriangles,
+// markDirty), which is the frame a scene finishes loading; or at once when the game calls build().
+// Geometry that moves after the build does not change the mesh until markDirty. A rebuild keeps every
+// agent: each is placed again at its object's position and re-plans to its destination.
 //
 // Every lateFrame (after late hooks): the pending destination requests are turned into path requests,
 // at most pathRequestsPerFrame of them (oldest first), so a horde that re-targets the player every frame

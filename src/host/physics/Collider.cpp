@@ -1,5 +1,6 @@
 #include "host/physics/Collider.h"
 
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "host/core/SceneObject.h"
@@ -52,20 +53,34 @@ btTransform Collider::worldTransform() const {
     return btTransform(detail::toBt(rotation), detail::toBt(t.position() + offset));
 }
 
-Bounds Collider::bounds() const {
+const btCollisionShape* Collider::currentShape() const {
     PhysicsWorld* w = PhysicsWorld::current();
     if (registered_ && w) w->buildPending();
-    Bounds b{transform().position(), transform().position()};
-    if (!shape_) {
-        if (registered_) return b;
-        // Not in a world (disabled, or no world yet): measure a shape built for the purpose.
-        auto* self = const_cast<Collider*>(this);
-        self->shape_ = makeShape(transform().lossyScale());
-        if (!shape_) return b;
-    }
+    // Not in a world (disabled, or no world yet): a shape built for the purpose.
+    if (!shape_ && !registered_) const_cast<Collider*>(this)->shape_ = makeShape(transform().lossyScale());
+    return shape_.get();
+}
+
+Bounds Collider::bounds() const {
+    const btCollisionShape* shape = currentShape();
+    if (!shape) return {transform().position(), transform().position()};
     btVector3 lo, hi;
-    shape_->getAabb(worldTransform(), lo, hi);
+    shape->getAabb(worldTransform(), lo, hi);
     return {detail::toGlm(lo), detail::toGlm(hi)};
+}
+
+void Collider::appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+    const btCollisionShape* shape = currentShape();
+    if (!shape || !shape->isConvex()) return;
+    btShapeHull hull(static_cast<const btConvexShape*>(shape));
+    if (!hull.buildHull(0) || hull.numTriangles() == 0) return;
+    const btTransform toWorld = worldTransform();
+    const int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < hull.numVertices(); ++i)
+        vertices.push_back(detail::toGlm(toWorld * hull.getVertexPointer()[i]));
+    // Bullet's hull comes wound facing out.
+    for (int i = 0; i < hull.numIndices(); ++i)
+        indices.push_back(base + static_cast<int>(hull.getIndexPointer()[i]));
 }
 
 }  // namespace gm

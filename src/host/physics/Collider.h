@@ -13,6 +13,7 @@
 // at once, on both sides, while the collider still exists.
 
 #include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -63,12 +64,22 @@ public:
     // The collider's pose in the world: the object's position plus the scaled centre, its rotation.
     virtual btTransform worldTransform() const;
 
+    // The shape as world-space triangles, for the navigation mesh: appended to `vertices` and
+    // `indices` (indices count on from what `vertices` already holds), each wound so that it faces out
+    // of the shape (counter-clockwise seen from outside), which is how the mesh tells floors from
+    // ceilings. A box gives its twelve exact triangles, a sphere or capsule the hull of its surface
+    // points in 42 directions (within about 5 % of its radius), a MeshCollider its own triangles.
+    virtual void appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const;
+
 protected:
     void onEnable() override;
     void onDisable() override;
     // The shape in the collider's own frame (centre not applied), with the object's scale baked in.
     virtual std::unique_ptr<btCollisionShape> makeShape(glm::vec3 scale) const = 0;
     bool inWorld() const { return registered_; }
+    // The shape as physics has it (built first if due); for a collider in no world, one built for
+    // the purpose from the fields and scale as they are. nullptr for a collider without extent.
+    const btCollisionShape* currentShape() const;
 
 private:
     friend class PhysicsWorld;

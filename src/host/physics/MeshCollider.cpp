@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/core/Host.h"
+#include "host/physics/BulletMath.h"
 
 namespace gm {
 
@@ -28,9 +29,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(glm::vec3 scale) const
         indices = {0, 2, 1, 0, 3, 2};
     } else if (generate == "box") {
         for (int i = 0; i < 8; ++i) points.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
-        // Two triangles per face; winding does not matter to a static mesh, every side collides.
-        static constexpr std::array<int, 36> kBox = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                                     2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        // Two triangles per face, facing out: every side collides either way, but the navigation
+        // mesh reads the box's top as a floor only when it faces up.
+        static constexpr std::array<int, 36> kBox = {0, 3, 1, 0, 2, 3, 4, 7, 6, 4, 5, 7, 0, 5, 4, 0, 1, 5,
+                                                     2, 7, 3, 2, 6, 7, 0, 6, 2, 0, 4, 6, 1, 7, 5, 1, 3, 7};
         indices.assign(kBox.begin(), kBox.end());
     } else {
         if (!generate.empty()) host().log().error("MeshCollider on " + object().path() + ": unknown shape '" + generate + "'");
@@ -46,9 +48,11 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(glm::vec3 scale) const
             indices.insert(indices.end(), {a, b, c});
         }
     }
+    builtVertices_.clear();
+    builtIndices_.clear();
+    mesh_.reset();
     if (indices.empty()) return std::make_unique<btEmptyShape>();
 
-    builtVertices_.clear();
     for (glm::vec3 p : points) builtVertices_.insert(builtVertices_.end(), {p.x * scale.x, p.y * scale.y, p.z * scale.z});
     builtIndices_ = std::move(indices);
     btIndexedMesh part;
@@ -63,6 +67,17 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(glm::vec3 scale) const
     mesh_ = std::make_unique<btTriangleIndexVertexArray>();
     mesh_->addIndexedMesh(part, PHY_INTEGER);
     return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+}
+
+void MeshCollider::appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+    // The shape reads builtVertices_ and builtIndices_, so once it is built they are what it holds.
+    if (!currentShape() || builtIndices_.empty()) return;
+    const btTransform toWorld = worldTransform();
+    const int base = static_cast<int>(vertices.size());
+    const std::vector<float>& v = builtVertices_;
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3)
+        vertices.push_back(detail::toGlm(toWorld * btVector3(v[i], v[i + 1], v[i + 2])));
+    for (int i : builtIndices_) indices.push_back(base + i);
 }
 
 }  // namespace gm

@@ -26,6 +26,9 @@ public:
     std::string generate;                   // "", "box" or "plane"
     glm::vec3 size{1, 1, 1};                // for generated shapes, metres
 
+    // The triangles physics collides with, in world space (the listed ones as wound in the data).
+    void appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+
 protected:
     std::unique_ptr<btCollisionShape> makeShape(glm::vec3 scale) const override;
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <string>
+#include <unordered_map>
 
 #include <glm/trigonometric.hpp>
 
@@ -12,6 +14,7 @@
 #include "host/physics/BulletMath.h"
 #include "host/physics/CharacterController.h"
 #include "host/physics/Collider.h"
+#include "host/physics/PhysicsSettings.h"
 #include "host/physics/RigidBody.h"
 
 namespace gm {
@@ -71,9 +74,15 @@ struct PhysicsWorld::Entry {
     glm::vec3 position{0};  // pose last seen on the object or written to it
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 stepVelocity{0};  // linear velocity as the step began, for collision reports
+    // Where the Bullet body sits in the object's (scaled) frame: the centre of its one collider, or
+    // the origin for a compound.
+    glm::vec3 bodyOffset{0};
 
     bool moving() const { return body != nullptr || controller != nullptr; }
     bool dynamic() const { return rigid && !body->isKinematic; }
+    btTransform bodyPose(glm::vec3 objectPosition, glm::quat objectRotation) const {
+        return btTransform(toBt(objectRotation), toBt(objectPosition + objectRotation * bodyOffset));
+    }
 };
 
 struct PhysicsWorld::Impl final : btOverlapFilterCallback {
@@ -82,6 +91,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         dyn.getPairCache()->setOverlapFilterCallback(this);
         dyn.setForceUpdateAllAabbs(false);  // static geometry is updated only when it moves
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
+        std::fill(std::begin(codeMatrix), std::end(codeMatrix), kAllLayers);
     }
 
     // Which pairs Bullet considers at all: never two colliders of one object, never two sides that
@@ -105,6 +115,12 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         return o->getUserIndex() == kStandalone && colliderOf(o, 0) == entryOf(o)->controller;
     }
 
+    // The body a hit Bullet object moves with: what Collider::attachedRigidBody says, without
+    // searching the object's components (a crowd's rays ask it a thousand times a frame).
+    static RigidBody* bodyOf(const btCollisionObject* o) {
+        return o->getUserIndex() == kBody ? entryOf(o)->body : nullptr;
+    }
+
     static const Entry* entryOf(const btCollisionObject* o) {
         return o->getUserIndex() == kBody || o->getUserIndex() == kStandalone ? static_cast<const Entry*>(o->getUserPointer())
                                                                               : nullptr;
@@ -126,7 +142,9 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
-    std::uint32_t matrix[kLayerCount];  // bit b of matrix[a]: layers a and b collide
+    std::uint32_t matrix[kLayerCount];      // in force; bit b of matrix[a]: layers a and b collide
+    std::uint32_t codeMatrix[kLayerCount];  // as setLayerCollision left it
+    std::vector<PhysicsSettings*> settings;  // enabled, in the order they were enabled
     std::unordered_map<SceneObject*, std::unique_ptr<Entry>> entries;
     std::vector<SceneObject*> pending;  // objects whose entries are to be rebuilt
 
@@ -138,7 +156,9 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         std::uint64_t beganStep = 0;
         std::size_t event = 0;  // its enter or begin in `events`, during the step it began
     };
-    std::unordered_map<PairKey, Pair, PairKeyHash> pairs;
+    // A crowd's pairs begin and end every step: a pool keeps their nodes from the heap.
+    std::pmr::unsynchronized_pool_resource pairMemory;
+    std::pmr::unordered_map<PairKey, Pair, PairKeyHash> pairs{&pairMemory};
 
     struct RawContact {
         glm::vec3 point;
@@ -151,7 +171,22 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         std::vector<RawContact> contacts;
         glm::vec3 relativeVelocity{0};  // a's minus b's
     };
+    // The step's events are events[0, eventCount): slots are reused from step to step, so that
+    // their contact lists keep their room.
     std::vector<Event> events;
+    std::size_t eventCount = 0;
+    Event& addEvent(int kind, const PairKey& key, const ComponentRef& a, const ComponentRef& b) {
+        if (eventCount == events.size()) events.emplace_back();
+        Event& ev = events[eventCount++];
+        ev.kind = kind;
+        ev.key = key;
+        ev.a = a;
+        ev.b = b;
+        ev.contacts.clear();
+        ev.relativeVelocity = glm::vec3(0);
+        return ev;
+    }
+    Collision delivered;  // what a collision hook receives, refilled for each (its list keeps its room)
 };
 
 // ---- life --------------------------------------------------------------------------------------
@@ -167,6 +202,7 @@ PhysicsWorld::PhysicsWorld(Host& host) : host_(host), impl_(std::make_unique<Imp
             if (!c->isActiveAndEnabled()) continue;
             if (auto* col = dynamic_cast<Collider*>(c)) add(*col);
             else if (auto* body = dynamic_cast<RigidBody*>(c)) add(*body);
+            else if (auto* settings = dynamic_cast<PhysicsSettings*>(c)) add(*settings);
         }
     }
 }
@@ -203,13 +239,35 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
         return;
     }
     auto set = [&](int x, int y) {
-        if (collide) impl_->matrix[x] |= 1u << y;
-        else impl_->matrix[x] &= ~(1u << y);
+        if (collide) impl_->codeMatrix[x] |= 1u << y;
+        else impl_->codeMatrix[x] &= ~(1u << y);
     };
     set(a, b);
     set(b, a);
+    updateMatrix();
+}
+
+void PhysicsWorld::add(PhysicsSettings& s) {
+    impl_->settings.push_back(&s);
+    updateMatrix();
+}
+
+void PhysicsWorld::remove(PhysicsSettings& s) {
+    std::erase(impl_->settings, &s);
+    updateMatrix();
+}
+
+void PhysicsWorld::updateMatrix() {
+    bool changed = false;
+    for (int a = 0; a < kLayerCount; ++a) {
+        std::uint32_t row = impl_->codeMatrix[a];
+        for (const PhysicsSettings* s : impl_->settings) row &= ~s->ignoredMask()[a];
+        changed |= row != impl_->matrix[a];
+        impl_->matrix[a] = row;
+    }
     // Existing pairs were admitted under the old matrix.
-    for (auto& [object, e] : impl_->entries) setDirty(*e);
+    if (changed)
+        for (auto& [object, e] : impl_->entries) setDirty(*e);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -351,13 +409,17 @@ void PhysicsWorld::rebuild(Entry& e) {
         }
         const float mass = body->isKinematic ? 0.0f : std::max(body->mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
-        // One collider at the origin (the usual body) goes to Bullet as it is: pairs of compounds
-        // cost Bullet noticeably more than pairs of plain shapes.
+        // One collider (the usual body) goes to Bullet as it is, placed at its centre: pairs with
+        // compounds and rays into them cost Bullet noticeably more than plain shapes. That centre is
+        // then the body's centre of mass.
         btCollisionShape* shape = e.compound.get();
-        if (e.children.size() == 1 && e.children.front()->centre == glm::vec3(0)) shape = e.children.front()->shape_.get();
+        e.bodyOffset = glm::vec3(0);
+        if (e.children.size() == 1) {
+            shape = e.children.front()->shape_.get();
+            e.bodyOffset = e.children.front()->centre * scale;
+        }
         if (mass > 0 && !e.children.empty()) shape->calculateLocalInertia(mass, inertia);
-        const btTransform pose(toBt(e.rotation), toBt(e.position));
-        e.motion = std::make_unique<btDefaultMotionState>(pose);
+        e.motion = std::make_unique<btDefaultMotionState>(e.bodyPose(e.position, e.rotation));
         btRigidBody::btRigidBodyConstructionInfo info(mass, e.motion.get(), shape, inertia);
         info.m_linearDamping = std::clamp(body->drag, 0.0f, 1.0f);
         info.m_angularDamping = std::clamp(body->angularDrag, 0.0f, 1.0f);
@@ -469,7 +531,7 @@ void PhysicsWorld::pushPose(Entry& e) {
     e.position = position;
     e.rotation = rotation;
     if (body) {
-        const btTransform pose(toBt(rotation), toBt(position));
+        const btTransform pose = e.bodyPose(position, rotation);
         if (body->isKinematic) {
             e.motion->setWorldTransform(pose);  // Bullet derives the kinematic velocity from this
             e.stepVelocity = toGlm(e.rigid->getLinearVelocity());
@@ -492,8 +554,8 @@ void PhysicsWorld::pushPose(Entry& e) {
 void PhysicsWorld::pullPose(Entry& e) {
     if (!e.dynamic() || !e.rigid->isActive()) return;
     const btTransform& pose = e.rigid->getWorldTransform();
-    e.position = toGlm(pose.getOrigin());
     e.rotation = glm::normalize(toGlm(pose.getRotation()));
+    e.position = toGlm(pose.getOrigin()) - e.rotation * e.bodyOffset;
     e.object->transform().setPositionAndRotation(e.position, e.rotation);
     placeStandalones(e);
 }
@@ -530,16 +592,15 @@ void PhysicsWorld::gatherEvents() {
                 p.b = ComponentRef(cb);
                 p.trigger = trigger;
                 p.beganStep = step;
-                p.event = m.events.size();
-                Impl::Event ev{trigger ? kEnter : kBegin, key, p.a, p.b, {}, {}};
+                p.event = m.eventCount;
+                Impl::Event& ev = m.addEvent(trigger ? kEnter : kBegin, key, p.a, p.b);
                 if (!trigger) {
                     const Entry* ea = Impl::entryOf(p.a.get() == ca ? oa : ob);
                     const Entry* eb = Impl::entryOf(p.a.get() == ca ? ob : oa);
                     ev.relativeVelocity = (ea ? ea->stepVelocity : glm::vec3(0)) - (eb ? eb->stepVelocity : glm::vec3(0));
                 }
-                m.events.push_back(std::move(ev));
             } else if (p.lastStep != step && p.trigger) {
-                m.events.push_back({kStay, key, p.a, p.b, {}, {}});
+                m.addEvent(kStay, key, p.a, p.b);
             }
             if (!p.trigger && p.beganStep == step) {
                 // A contact that began this step: its points, as seen by the pair's first collider.
@@ -552,7 +613,7 @@ void PhysicsWorld::gatherEvents() {
     }
     for (auto it = m.pairs.begin(); it != m.pairs.end();) {
         if (it->second.lastStep != step) {
-            if (it->second.trigger) m.events.push_back({kExit, it->first, it->second.a, it->second.b, {}, {}});
+            if (it->second.trigger) m.addEvent(kExit, it->first, it->second.a, it->second.b);
             it = m.pairs.erase(it);
         } else {
             ++it;
@@ -579,7 +640,7 @@ void PhysicsWorld::deliverEvents() {
     Impl& m = *impl_;
     // Hooks may enable, disable or destroy colliders: an exit delivered that way drops the pair, so
     // its pending enter or stay is skipped; nothing delivered here adds events.
-    for (std::size_t i = 0; i < m.events.size(); ++i) {
+    for (std::size_t i = 0; i < m.eventCount; ++i) {
         Impl::Event& ev = m.events[i];
         if (ev.kind == kEnter || ev.kind == kStay) {
             if (!m.pairs.contains(ev.key)) continue;
@@ -591,18 +652,18 @@ void PhysicsWorld::deliverEvents() {
                 auto* self = static_cast<Collider*>((side == 0 ? ev.a : ev.b).get());
                 auto* other = static_cast<Collider*>((side == 0 ? ev.b : ev.a).get());
                 if (!self || !other) break;
-                Collision c;
+                Collision& c = m.delivered;
                 c.collider = other;
                 c.rigidBody = other->attachedRigidBody();
                 c.relativeVelocity = side == 0 ? ev.relativeVelocity : -ev.relativeVelocity;
-                c.contacts.reserve(ev.contacts.size());
+                c.contacts.clear();
                 for (const auto& rc : ev.contacts)
                     c.contacts.push_back({rc.point, side == 0 ? rc.normalTowardsA : -rc.normalTowardsA});
                 host_.deliverCollisionEnter(self->object(), c);
             }
         }
     }
-    m.events.clear();
+    m.eventCount = 0;
 }
 
 // ---- queries -------------------------------------------------------------------------------------
@@ -693,8 +754,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = Impl::colliderOf(cb.m_collisionObject, cb.child);
     if (!c) return std::nullopt;
-    return RaycastHit{c, c->attachedRigidBody(), toGlm(cb.m_hitPointWorld), glm::normalize(toGlm(cb.m_hitNormalWorld)),
-                      cb.m_closestHitFraction * distance};
+    return RaycastHit{c, Impl::bodyOf(cb.m_collisionObject), toGlm(cb.m_hitPointWorld),
+                      glm::normalize(toGlm(cb.m_hitNormalWorld)), cb.m_closestHitFraction * distance};
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -712,7 +773,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
         Collider* c = Impl::colliderOf(h.object, h.child);
         if (!c || std::any_of(out.begin(), out.end(), [&](const RaycastHit& r) { return r.collider == c; })) continue;
         const float d = h.fraction * distance;
-        out.push_back({c, c->attachedRigidBody(), origin + dir * d, glm::normalize(toGlm(h.normal)), d});
+        out.push_back({c, Impl::bodyOf(h.object), origin + dir * d, glm::normalize(toGlm(h.normal)), d});
     }
     return out;
 }
@@ -732,8 +793,8 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radiu
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = Impl::colliderOf(cb.m_hitCollisionObject, cb.child);
     if (!c) return std::nullopt;
-    return RaycastHit{c, c->attachedRigidBody(), toGlm(cb.m_hitPointWorld), glm::normalize(toGlm(cb.m_hitNormalWorld)),
-                      cb.m_closestHitFraction * distance};
+    return RaycastHit{c, Impl::bodyOf(cb.m_hitCollisionObject), toGlm(cb.m_hitPointWorld),
+                      glm::normalize(toGlm(cb.m_hitNormalWorld)), cb.m_closestHitFraction * distance};
 }
 
 // ---- character controller ------------------------------------------------------------------------

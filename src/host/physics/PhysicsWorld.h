@@ -13,7 +13,9 @@
 // Rules the game relies on:
 //   - Trigger and collision events need a moving side: a RigidBody (kinematic or not) or a
 //     CharacterController. Static geometry and static triggers never meet each other at all.
-//   - Two objects meet only when their layers collide in the layer matrix (all pairs by default).
+//   - Two objects meet only when their layers collide in the layer matrix: all pairs by default,
+//     less those that code switched off (setLayerCollision) and those the level keeps apart with an
+//     enabled PhysicsSettings (PhysicsSettings.h).
 //   - Queries ignore trigger colliders unless asked, and by default every layer but layer 2.
 //   - Colliders on one object never meet each other.
 //   - A trigger that a collider stops counting for (collider disabled, object deactivated or
@@ -44,6 +46,7 @@ namespace gm {
 class Collider;
 class RigidBody;
 class CharacterController;
+class PhysicsSettings;
 
 enum class QueryTriggers { Ignore, Collide };
 
@@ -67,8 +70,10 @@ public:
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 metresPerSecondSquared);  // default (0, -9.81, 0)
 
-    // The layer matrix (layers 0..31; out-of-range layers are refused with an error line).
+    // The code's layer matrix (layers 0..31; out-of-range layers are refused with an error line).
+    // An enabled PhysicsSettings keeps its pairs apart whatever this says.
     void setLayerCollision(int layerA, int layerB, bool collide);
+    // Whether the two layers meet now, with the level's PhysicsSettings applied.
     bool layersCollide(int layerA, int layerB) const;
 
     // Nearest hit along the ray within maxDistance metres. A zero direction finds nothing.
@@ -110,12 +115,17 @@ private:
     friend class Collider;
     friend class RigidBody;
     friend class CharacterController;
+    friend class PhysicsSettings;
     struct Entry;
 
     void add(Collider& c);
     void remove(Collider& c);
     void add(RigidBody& b);
     void remove(RigidBody& b);
+    void add(PhysicsSettings& s);
+    void remove(PhysicsSettings& s);
+    // The matrix in force from the code's and the enabled settings'; re-admits every pair if it changed.
+    void updateMatrix();
     void markDirty(SceneObject& object);
     void setDirty(Entry& e);
     void buildPending();

@@ -1,6 +1,8 @@
 #pragma once
 // A body that physics moves (dynamic) or that game code moves and physics respects (kinematic).
-// Its solid colliders are those on its own object; its origin is the object's origin.
+// Its solid colliders are those on its own object, and it moves its object with them. A body of one
+// collider (the usual case) has its centre of mass at that collider's centre; a body of several at its
+// object's origin.
 //
 // Fields may be changed at any time; physics picks the change up at its next step. Forces and
 // impulses given before the body's first step (e.g. right after adding it at run time) are kept

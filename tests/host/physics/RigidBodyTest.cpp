@@ -1,6 +1,7 @@
 // Rigid bodies under the fixed step: falling and resting, constraints, forces, bodies added while
 // the game runs, and no steps while the game is paused.
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsFixture.h"
@@ -128,6 +129,43 @@ TEST_F(RigidBodyTest, GameCodeMovingADynamicBodyPlacesIt) {
     step(0.02);
     EXPECT_NEAR(crate.transform().position().x, 4.0f, 1e-3f);
     EXPECT_GT(crate.transform().position().y, 5.9f);
+}
+
+TEST_F(RigidBodyTest, BodyOfOneOffsetColliderMovesAndTurnsAboutThatCollider) {
+    // A crate whose box sits 1 m above its object's origin, as a zombie's capsule above its feet.
+    floor();
+    SceneObject& crate = dynamicBox("Crate", {0, 5, 0});
+    crate.getComponent<BoxCollider>()->centre = {0, 1, 0};
+    step(3);
+    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.03f) << "the box rests on the floor, its origin below";
+    const auto top = world().raycast({0, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(top.has_value());
+    EXPECT_EQ(top->collider, crate.getComponent<BoxCollider>());
+    EXPECT_EQ(top->rigidBody, crate.getComponent<RigidBody>());
+    EXPECT_NEAR(top->point.y, 1.0f, 0.03f);
+
+    // Spun in the air without gravity, it turns about the box, and its origin swings round it.
+    SceneObject& spinner = dynamicBox("Spinner", {10, 5, 0});
+    spinner.getComponent<BoxCollider>()->centre = {0, 1, 0};
+    auto& body = *spinner.getComponent<RigidBody>();
+    body.useGravity = false;
+    body.angularDrag = 0;
+    body.setAngularVelocity({0, 0, glm::pi<float>()});  // half a turn a second
+    step(1);
+    const Bounds box = spinner.getComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(box.centre().x, 10, 0.02f);
+    EXPECT_NEAR(box.centre().y, 6, 0.02f);
+    EXPECT_NEAR(spinner.transform().position().y, 7, 0.05f) << "upside down above the box";
+    // A kinematic body with an offset collider follows its object the same way.
+    SceneObject& lift = dynamicBox("Lift", {20, 5, 0});
+    lift.getComponent<BoxCollider>()->centre = {0, 1, 0};
+    lift.getComponent<RigidBody>()->isKinematic = true;
+    step(0.02);
+    lift.transform().setPosition({20, 8, 0});
+    step(0.02);
+    const auto liftTop = world().raycast({20, 20, 0}, {0, -1, 0});
+    ASSERT_TRUE(liftTop.has_value());
+    EXPECT_NEAR(liftTop->point.y, 9.5f, 1e-3f);
 }
 
 }  // namespace
