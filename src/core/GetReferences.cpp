@@ -69,6 +69,5 @@ GM_REGISTER(GetReferences, "GetReferences", gm::Component) {
     t.field<&GetReferences::PizzaGunObject>("PizzaGunObject");
     t.field<&GetReferences::UMPObject>("UMPObject");
     t.field<&GetReferences::FlareGunObject>("FlareGunObject");
-    t.method<&GetReferences::Fill>("Fill");
     t.executionOrder(-1000);  // first in every pass too, so nothing sees a half-made level
 }

@@ -83,7 +83,7 @@ public:
     // indicator (and the chainsaw being the held weapon).
     static bool isOn(const gm::ObjectRef& slot);
 
-    void Fill();  // copies every field into its slot
+    void Fill();  // copies every field into its slot (for code; level data has nothing to call)
 
 protected:
     void onCreate() override { Fill(); }
