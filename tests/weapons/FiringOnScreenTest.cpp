@@ -93,13 +93,13 @@ protected:
         wall.transform().setPosition({0, kEyeHeight, kWallDistance + kWallSize.z / 2});
         add<BoxCollider>(wall).size = kWallSize;
         MeshFilter& shape = add<MeshFilter>(wall);
-        shape.mesh = "Box";
+        shape.mesh = MeshShape::Box;
         shape.size = kWallSize;
         add<MeshRenderer>(wall).color = {0.37f, 0.54f, 0.31f, 1};
         SceneObject& moon = make("Moon");
         moon.transform().setEulerAngles({35, -20, 0});
         Light& light = add<Light>(moon);
-        light.typeName = "Directional";
+        light.kind = LightType::Directional;
         light.color = {0.85f, 0.9f, 1, 1};
         light.intensity = 0.9f;
     }

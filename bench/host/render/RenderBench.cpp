@@ -57,7 +57,8 @@ struct Scene {
         cam->transform().setPosition({0, 20, -30});
         cam->transform().lookAt({0, 0, 20});
         camera = cam->addComponent<Camera>();
-        const char* shapes[] = {"Box", "Sphere", "Capsule", "Cylinder", "Plane"};
+        const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
+                                    MeshShape::Plane};
         const char* textures[] = {"", "Checker", "Bricks", "Noise"};
         for (int i = 0; i < kRenderers; ++i) {
             SceneObject* o = host.createObject("Thing");

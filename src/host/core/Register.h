@@ -21,9 +21,11 @@
 //         t.method<&Score::Countdown>("Countdown");       // returns a Sequence: calling it starts one
 //     }
 //
-// Field types: bool, int32_t, float, std::string, glm::vec2/3/4, enums (as int), gm::ObjectRef,
+// Field types: bool, int32_t, float, std::string, glm::vec2/3/4, named enums (below), gm::ObjectRef,
 // gm::Ref<AnyComponent>, gm::TemplateRef, gm::AssetRef, gm::EventBinding, std::vector of any of these. Hooks must be protected or public overrides.
 
+#include <concepts>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,12 +94,28 @@ struct ValueTraits<V, std::enable_if_t<std::is_same_v<V, glm::vec2> || std::is_s
     }
 };
 
+// An enum field holds its value as a whole number and is written by name in level data. Its names come
+// from a function `enumNames(E)` found next to the enum (argument-dependent lookup), e.g.
+//     enum class LightType : std::uint8_t { Point, Spot, Directional };
+//     inline constexpr EnumName kLightTypeNames[] = {{"Point", 0}, {"Spot", 1}, {"Directional", 2}};
+//     constexpr std::span<const EnumName> enumNames(LightType) { return kLightTypeNames; }
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { enumNames(e) } -> std::convertible_to<std::span<const EnumName>>;
+};
+
 template <class E>
 struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static_assert(NamedEnum<E>, "an enum field needs names: declare enumNames(E) next to the enum");
     static constexpr ValueKind kind = ValueKind::Int;
     static Value to(E e) { return static_cast<std::int32_t>(e); }
+    // One of the values, by number or by name; anything else is refused, so an enum field never holds a
+    // value its code has no case for.
     static bool from(const Value& v, E& out) {
-        if (auto p = v.as<std::int32_t>()) return out = static_cast<E>(*p), true;
+        const std::int32_t* number = v.as<std::int32_t>();
+        const std::string* name = v.as<std::string>();
+        for (const EnumName& n : enumNames(E{}))
+            if ((number && n.value == *number) || (name && n.name == *name)) return out = static_cast<E>(n.value), true;
         return false;
     }
 };
@@ -238,6 +256,7 @@ public:
         f.name = std::string(name);
         f.kind = Traits::kind;
         if constexpr (Traits::kind == ValueKind::Component) f.refType = &Traits::refType;
+        if constexpr (std::is_enum_v<F>) f.enumNames = enumNames(F{});
         if constexpr (Traits::kind == ValueKind::List) {
             using E = typename F::value_type;
             f.elementKind = ValueTraits<E>::kind;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,11 +40,19 @@ enum class Hook : std::uint32_t {
     Destroy = 1u << 13,
 };
 
+// One value of an enumerated field and the name level data writes it by.
+struct EnumName {
+    std::string_view name;
+    std::int32_t value;
+};
+
 struct FieldInfo {
     std::string name;
     ValueKind kind;
     ValueKind elementKind = ValueKind::None;        // for lists
     const TypeInfo& (*refType)() = nullptr;          // for component references (and lists of them)
+    // An enumerated field (kind Int) is written by name in level data: one of these, never a number.
+    std::span<const EnumName> enumNames;
     Value (*get)(const Component&) = nullptr;
     // False when the value has the wrong kind (or references a component of the wrong type); the
     // field is then left unchanged.

@@ -1,28 +1,33 @@
 #pragma once
 // Level data: scene files (assets/scenes/*.json), template files (assets/templates/*.json) and the scene
 // list (assets/scenes/index.json) that gives the build order. A file is parsed and checked whole before
-// anything is created: a syntax error, an unknown component type or field, a value of the wrong type, a
-// dangling reference or a duplicate id refuses it with one line naming the file and the byte position,
-// or the object path, component and field. Parsed files are kept until released.
+// anything is created (LevelParser.h): a syntax error, a key given twice, an unknown key, component
+// type or field, a value of the wrong type, a dangling reference or a duplicate id refuses it with one
+// line naming the file and the byte position, or the object path, component and field, and for a
+// misspelt name the nearest known one. Parsed files are kept until released. Files are kept in one
+// layout (LevelFormat.h, tools/format-level).
 //
 // File format (every key optional unless marked):
 //   scene file:    { "objects": [ object, ... ] }
 //   template file: { "object": object }
-//   object:   { "id": "unique-in-file", "name": "Zombie", "tag": "Ghoul", "layer": 0, "active": true,
-//               "keepAcrossLoads": false, "position": [x,y,z], "rotation": [pitch,yaw,roll] (degrees),
-//               "scale": [x,y,z] or s, "components": [ component, ... ], "children": [ object, ... ] }
+//   object:   { "id": "unique-in-file", "name": "Zombie", "tag": "Ghoul", "layer": "Default" or 0..31,
+//               "active": true, "keepAcrossLoads": false, "position": [x,y,z], "rotation": [pitch,yaw,roll]
+//               (degrees), "scale": [x,y,z] or s, "components": [ component, ... ], "children": [ object, ... ] }
 //             or a placed template: { "template": "Name", ...any object key above to override...,
 //               "overrides": [ { "path": "Child/Grandchild" ("" for the root), "active": false,
 //                                "components": [ component, ... ] } ] }
 //             where an override component sets fields of the first component of that type at the path
 //             (or adds the component when the object has none).
 //   component: { "type": "HighScore.Score" (required), "enabled": true, "fields": { "name": value } }
-//   value:     a number, true/false, a string; [x,y], [x,y,z], [x,y,z,w] or "#rrggbb[aa]" for vectors and
-//              colours; [ ... ] for lists; null for no reference;
+//   value:     a number, true/false, a string; the name of the value for an enumerated field ("Spot");
+//              [x,y], [x,y,z], [x,y,z,w] or "#rrggbb[aa]" for vectors and colours; [ ... ] for lists;
+//              null for no reference;
 //              { "ref": "id" } or { "path": "Root/Child" } for an object, or for its first component of the
 //              field's type; { "template": "Name" }; { "sound" | "font" | "texture": "name" };
 //              { "target": reference, "component": "Type", "method": "Name", "argument": value,
 //                "time": seconds } for a wired call.
+//   notes:     "//": "text" (or a list of lines) on any file, object, component, override, "fields" or
+//              call; the only key that is not read. Layer names: level::kLayerNames (LevelNames.h).
 
 #include <filesystem>
 #include <functional>
@@ -67,7 +72,6 @@ public:
     std::size_t cachedCount() const { return scenes_.size() + templates_.size(); }
 
 private:
-    friend class LevelParser;
     std::filesystem::path assetsDir_;
     std::vector<std::string> sceneList_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> scenes_;

@@ -4,7 +4,7 @@
 
 namespace gm {
 
-Template::Template(std::string name, std::vector<level::NodeSpec> nodes)
+Template::Template(std::string name, std::vector<level::PreparedObject> nodes)
     : name_(std::move(name)), nodes_(std::move(nodes)) {}
 
 std::vector<int> Template::roots() const {
@@ -16,8 +16,8 @@ std::vector<int> Template::roots() const {
 
 namespace {
 
-Value resolve(const level::ValueSpec& source, const std::vector<SceneObject*>& created) {
-    using Kind = level::ValueSpec::Kind;
+Value resolve(const level::PreparedValue& source, const std::vector<SceneObject*>& created) {
+    using Kind = level::PreparedValue::Kind;
     switch (source.kind) {
         case Kind::Literal: return source.literal;
         case Kind::ObjectLink: return Value(created[static_cast<std::size_t>(source.node)]);
@@ -28,7 +28,7 @@ Value resolve(const level::ValueSpec& source, const std::vector<SceneObject*>& c
         case Kind::List: {
             ValueList items;
             items.reserve(source.items.size());
-            for (const level::ValueSpec& item : source.items) items.push_back(resolve(item, created));
+            for (const level::PreparedValue& item : source.items) items.push_back(resolve(item, created));
             return items;
         }
         case Kind::Binding: {
@@ -37,7 +37,7 @@ Value resolve(const level::ValueSpec& source, const std::vector<SceneObject*>& c
             b.type = source.type;
             b.method = source.method;
             b.time = source.time;
-            for (const level::ValueSpec& item : source.items) b.argument.push_back(resolve(item, created));
+            for (const level::PreparedValue& item : source.items) b.argument.push_back(resolve(item, created));
             return b;
         }
     }
@@ -52,7 +52,7 @@ std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene
     std::vector<SceneObject*> roots;
     // 1. Objects, roots switched off so that no hook runs before the whole copy is wired.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        const level::NodeSpec& n = nodes_[i];
+        const level::PreparedObject& n = nodes_[i];
         SceneObject* o;
         if (n.parent < 0) {
             o = scene ? host.createObjectIn(*scene, n.name, false) : host.createObject(n.name, parent, false);
@@ -73,9 +73,9 @@ std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene
         created[i] = o;
     }
     // 2. Components, then their fields, so that references to components of the copy resolve.
-    std::vector<std::pair<Component*, const level::ComponentSpec*>> components;
+    std::vector<std::pair<Component*, const level::PreparedComponent*>> components;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        for (const level::ComponentSpec& cs : nodes_[i].components) {
+        for (const level::PreparedComponent& cs : nodes_[i].components) {
             Component* c = created[i]->addComponent(*cs.type);
             if (!c) continue;  // abstract types are refused when the file is read; this is a safe return
             if (!cs.enabled) c->setEnabled(false);
@@ -83,7 +83,7 @@ std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene
         }
     }
     for (auto& [c, cs] : components) {
-        for (const level::FieldSpec& f : cs->fields) {
+        for (const level::PreparedField& f : cs->fields) {
             if (!f.field->set(*c, resolve(f.value, created)))
                 host.log().error("level data: " + c->object().path() + ": " + cs->type->name() + ": " + f.field->name +
                                  ": value does not fit");

@@ -23,29 +23,29 @@ struct Scene;
 namespace level {
 
 // A field value as the level data gave it, with references still pointing at nodes of the tree.
-struct ValueSpec {
+struct PreparedValue {
     enum class Kind { Literal, ObjectLink, ComponentLink, List, Binding };
     Kind kind = Kind::Literal;
     Value literal;                    // Literal
     int node = -1;                    // ObjectLink, ComponentLink, Binding: index into the tree's nodes
     const TypeInfo* type = nullptr;   // ComponentLink: the component wanted there; Binding: the type called
-    std::vector<ValueSpec> items;     // List elements; Binding: the argument (zero or one)
+    std::vector<PreparedValue> items;     // List elements; Binding: the argument (zero or one)
     Name method;                      // Binding
     double time = 0;                  // Binding
 };
 
-struct FieldSpec {
+struct PreparedField {
     const FieldInfo* field;
-    ValueSpec value;
+    PreparedValue value;
 };
 
-struct ComponentSpec {
+struct PreparedComponent {
     const TypeInfo* type;
     bool enabled = true;
-    std::vector<FieldSpec> fields;
+    std::vector<PreparedField> fields;
 };
 
-struct NodeSpec {
+struct PreparedObject {
     std::string id;    // as in the file; may be empty
     std::string path;  // names from the tree's root, for messages and dumps
     std::string name;
@@ -57,18 +57,18 @@ struct NodeSpec {
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
     int parent = -1;  // index of the parent node; nodes come parents first
-    std::vector<ComponentSpec> components;
+    std::vector<PreparedComponent> components;
 };
 
 }  // namespace level
 
 class Template {
 public:
-    Template(std::string name, std::vector<level::NodeSpec> nodes);
+    Template(std::string name, std::vector<level::PreparedObject> nodes);
 
     const std::string& name() const { return name_; }
     std::size_t objectCount() const { return nodes_.size(); }
-    const std::vector<level::NodeSpec>& nodes() const { return nodes_; }
+    const std::vector<level::PreparedObject>& nodes() const { return nodes_; }
     std::vector<int> roots() const;
 
     // Copies the tree. Each root goes under `parent` (or into the active scene) at its own local pose;
@@ -83,7 +83,7 @@ private:
     std::vector<SceneObject*> build(Host& host, SceneObject* parent, Scene* scene, const glm::vec3* position,
                                     const glm::quat* rotation) const;
     std::string name_;
-    std::vector<level::NodeSpec> nodes_;
+    std::vector<level::PreparedObject> nodes_;
 };
 
 }  // namespace gm

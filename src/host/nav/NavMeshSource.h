@@ -12,10 +12,12 @@
 
 namespace gm {
 
+inline constexpr EnumName kNavMeshSourceShapeNames[] = {{"Box", 0}, {"Plane", 1}};
+
 class NavMeshSource : public Component {
     GM_COMPONENT(NavMeshSource)
 public:
-    enum class Shape { Box = 0, Plane = 1 };  // level data: 0 or 1
+    enum class Shape { Box = 0, Plane = 1 };  // level data: "Box" or "Plane"
 
     Shape shape = Shape::Box;
     glm::vec3 size{1, 1, 1};    // metres in the object's frame; a plane uses x and z
@@ -31,5 +33,7 @@ protected:
     void onEnable() override;
     void onDisable() override;
 };
+
+constexpr std::span<const EnumName> enumNames(NavMeshSource::Shape) { return kNavMeshSourceShapeNames; }
 
 }  // namespace gm

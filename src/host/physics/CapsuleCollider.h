@@ -8,7 +8,7 @@ namespace gm {
 class CapsuleCollider : public Collider {
     GM_COMPONENT(CapsuleCollider)
 public:
-    enum Direction : std::int32_t { kX = 0, kY = 1, kZ = 2 };
+    enum Direction : std::int32_t { kX = 0, kY = 1, kZ = 2 };  // level data: "X", "Y" or "Z"
     float radius = 0.5f;  // metres (> 0)
     float height = 2.0f;  // metres
     Direction direction = kY;
@@ -16,5 +16,8 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> makeShape(glm::vec3 scale) const override;
 };
+
+inline constexpr EnumName kCapsuleDirectionNames[] = {{"X", 0}, {"Y", 1}, {"Z", 2}};
+constexpr std::span<const EnumName> enumNames(CapsuleCollider::Direction) { return kCapsuleDirectionNames; }
 
 }  // namespace gm

@@ -56,7 +56,7 @@ void DrawList::build(const Host& host, const Camera& camera, MeshLibrary& meshes
         if (!camera.seesLayer(r->object().layer())) continue;
         MeshFilter* filter = r->filter();
         if (!filter) continue;
-        const MeshShape shape = filter->shape();
+        const MeshShape shape = filter->mesh;
         glm::vec3 scale = filter->size;
         float capsuleHeight = 0;
         if (shape == MeshShape::Capsule) {
@@ -107,7 +107,7 @@ void DrawList::build(const Host& host, const Camera& camera, MeshLibrary& meshes
     for (Light* light : registry.lights) {
         if (!(light->intensity > 0)) continue;
         const glm::vec3 colour = glm::vec3(light->color) * light->intensity;
-        const LightType type = light->lightType();
+        const LightType type = light->kind;
         const Transform& t = light->transform();
         if (type == LightType::Directional) {
             if (directionalLights_.size() < kMaxDirectionalLights)

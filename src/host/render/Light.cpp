@@ -7,29 +7,11 @@
 namespace gm {
 
 GM_REGISTER(Light, "Light", Component) {
-    t.field<&Light::typeName>("type");
+    t.field<&Light::kind>("type");
     t.field<&Light::color>("color");
     t.field<&Light::intensity>("intensity");
     t.field<&Light::range>("range");
     t.field<&Light::spotAngle>("spotAngle");
-}
-
-LightType Light::lightType() {
-    if (typeName != parsedType_) {
-        parsedType_ = typeName;
-        if (typeName == "Point") {
-            lightType_ = LightType::Point;
-        } else if (typeName == "Spot") {
-            lightType_ = LightType::Spot;
-        } else if (typeName == "Directional") {
-            lightType_ = LightType::Directional;
-        } else {
-            lightType_ = LightType::Point;
-            host().log().error("Light on " + object().path() + ": unknown type \"" + typeName +
-                               "\" (Point, Spot or Directional); using a point light");
-        }
-    }
-    return lightType_;
 }
 
 void Light::onEnable() { RenderRegistry::add(RenderRegistry::of(host()).lights, this, registrySlot_); }

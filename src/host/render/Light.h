@@ -10,7 +10,7 @@
 // default 30).
 
 #include <cstdint>
-#include <string>
+#include <span>
 
 #include <glm/vec4.hpp>
 
@@ -20,18 +20,17 @@
 namespace gm {
 
 enum class LightType : std::uint8_t { Point, Spot, Directional };
+inline constexpr EnumName kLightTypeNames[] = {{"Point", 0}, {"Spot", 1}, {"Directional", 2}};
+constexpr std::span<const EnumName> enumNames(LightType) { return kLightTypeNames; }
 
 class Light : public Component {
     GM_COMPONENT(Light)
 public:
-    std::string typeName = "Point";  // level data field "type"
+    LightType kind = LightType::Point;  // level data field "type"
     glm::vec4 color{1, 1, 1, 1};
     float intensity = 1;
     float range = 10;
     float spotAngle = 30;
-
-    // The kind `typeName` names. An unknown name makes a point light and writes one error line.
-    LightType lightType();
 
 protected:
     void onEnable() override;
@@ -40,8 +39,6 @@ protected:
 private:
     friend struct RenderRegistry;
     std::int32_t registrySlot_ = -1;
-    std::string parsedType_;
-    LightType lightType_ = LightType::Point;
 };
 
 }  // namespace gm

@@ -11,8 +11,6 @@ namespace gm {
 
 namespace {
 
-constexpr std::array<std::string_view, kMeshShapeCount> kShapeNames = {"Box", "Sphere", "Capsule",
-                                                                        "Cylinder", "Plane", "Quad"};
 constexpr int kSides = 16;
 
 void addQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
@@ -138,12 +136,12 @@ void mapFlat(MeshData& m, int uAxis, int vAxis) {
 }  // namespace
 
 std::optional<MeshShape> meshShapeNamed(std::string_view name) {
-    for (int i = 0; i < kMeshShapeCount; ++i)
-        if (kShapeNames[static_cast<std::size_t>(i)] == name) return static_cast<MeshShape>(i);
+    for (const EnumName& n : kMeshShapeNames)
+        if (n.name == name) return static_cast<MeshShape>(n.value);
     return std::nullopt;
 }
 
-std::string_view meshShapeName(MeshShape shape) { return kShapeNames[static_cast<std::size_t>(shape)]; }
+std::string_view meshShapeName(MeshShape shape) { return kMeshShapeNames[static_cast<std::size_t>(shape)].name; }
 
 float capsuleHeightFor(glm::vec3 size) {
     const float diameter = std::max(size.x, size.z);

@@ -5,8 +5,6 @@
 // "size" (extent along the object's own x, y, z in metres before its scale; default [1, 1, 1]).
 // Low-poly compositions are child objects, each with its own filter and renderer.
 
-#include <string>
-
 #include <glm/vec3.hpp>
 
 #include "host/core/Component.h"
@@ -18,15 +16,8 @@ namespace gm {
 class MeshFilter : public Component {
     GM_COMPONENT(MeshFilter)
 public:
-    std::string mesh = "Box";
+    MeshShape mesh = MeshShape::Box;
     glm::vec3 size{1, 1, 1};
-
-    // The shape `mesh` names. An unknown name shows a box and writes one error line naming the object.
-    MeshShape shape();
-
-private:
-    std::string parsedName_;
-    MeshShape shape_ = MeshShape::Box;
 };
 
 }  // namespace gm

@@ -2,7 +2,7 @@
 // A line or block of text on the interface (scores, coins, captions, hints).
 //
 // Level data ("UI.Text"): "text", "fontSize" (reference pixels, 1..300, default 14), "colour"
-// (default white), "alignment" (TextAlignment as a number, 0 upper left .. 8 lower right, default 0),
+// (default white), "alignment" (by name, "UpperLeft" .. "LowerRight", default "UpperLeft"),
 // "font" ({ "font": "DejaVuSans" }; there is one face, so it only has to name a known one).
 // Wraps at the rectangle's width; whatever does not fit below runs over the rectangle.
 

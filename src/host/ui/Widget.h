@@ -37,6 +37,10 @@ struct PointerEvent {
 enum class TextAlignment : std::int32_t {
     UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
+inline constexpr EnumName kTextAlignmentNames[] = {
+    {"UpperLeft", 0},  {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+    {"MiddleRight", 5}, {"LowerLeft", 6},  {"LowerCenter", 7}, {"LowerRight", 8}};
+constexpr std::span<const EnumName> enumNames(TextAlignment) { return kTextAlignmentNames; }
 
 // What widgets draw with; UiSystem implements it on ImGui's draw lists.
 class UiPainter {

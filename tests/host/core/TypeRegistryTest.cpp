@@ -7,6 +7,8 @@ namespace gm::test {
 namespace {
 
 enum class Kind { Plain, Fire, Slime };
+constexpr EnumName kKindNames[] = {{"Plain", 0}, {"Fire", 1}, {"Slime", 2}};
+[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Kind) { return kKindNames; }
 
 class Target : public Component {
     GM_COMPONENT(Target)

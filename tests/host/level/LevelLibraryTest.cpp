@@ -25,13 +25,21 @@ GM_REGISTER(Widget, "Level.Widget", Component) {
     t.method<&Widget::Add>("Add");
 }
 
-// Game fields often begin with "_"; a "_" key the type lacks is a designer's note.
+// Game fields often begin with "_": they are fields like any other.
 class Underscored : public Component {
     GM_COMPONENT(Underscored)
 public:
     float _health = 0;
+    float _shotDelay = 0.1f;
 };
-GM_REGISTER(Underscored, "Level.Underscored", Component) { t.field<&Underscored::_health>("_health"); }
+GM_REGISTER(Underscored, "Level.Underscored", Component) {
+    t.field<&Underscored::_health>("_health");
+    t.field<&Underscored::_shotDelay>("_shotDelay");
+}
+
+enum class Gait { Walk = 0, Run = 3 };
+constexpr EnumName kGaitNames[] = {{"Walk", 0}, {"Run", 3}};
+[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Gait) { return kGaitNames; }
 
 class Everything : public Component {
     GM_COMPONENT(Everything)
@@ -50,6 +58,7 @@ public:
     TemplateRef spawn;
     AssetRef sound;
     std::vector<EventBinding> onClick;
+    Gait gait = Gait::Walk;
     int awakeSawWidget = -1;  // what the creation hook found: fields are set before hooks run
 
 protected:
@@ -70,6 +79,7 @@ GM_REGISTER(Everything, "Level.Everything", Component) {
     t.field<&Everything::spawn>("spawn");
     t.field<&Everything::sound>("sound");
     t.field<&Everything::onClick>("onClick");
+    t.field<&Everything::gait>("gait");
 }
 
 class LevelLibraryTest : public HostFixture {
@@ -103,22 +113,32 @@ protected:
     LevelLibrary lib_;
 };
 
-TEST_F(LevelLibraryTest, AFieldNamedWithAnUnderscoreIsSetAndOtherUnderscoreKeysAreNotes) {
-    auto roots = load(R"({"objects": [{"name": "Zombie", "components": [{"type": "Level.Underscored",
-        "fields": {"_health": 30, "_why": "tougher than the rest"}}]}]})");
-    ASSERT_EQ(roots.size(), 1u);
+TEST_F(LevelLibraryTest, NotesUseTheNoteKeyAndUnderscoreFieldsAreFieldsLikeAnyOther) {
+    // "//" is a designer's note wherever it stands: file, object, placed template, override,
+    // component, fields and call; text or a list of lines.
+    writeTemplate("Grave", R"({"//": "a grave", "object": {"//": ["two", "lines"], "name": "Grave",
+        "components": [{"//": "x", "type": "Level.Widget", "fields": {"//": "why", "count": 1}}]}})");
+    auto roots = load(R"({"//": "the level", "objects": [
+        {"//": "a zombie", "name": "Zombie", "components": [{"type": "Level.Underscored",
+            "fields": {"_health": 30, "//": "tougher than the rest"}}]},
+        {"template": "Grave", "//": "placed", "overrides": [{"//": "override", "path": "", "active": true}]},
+        {"id": "b", "name": "B", "components": [{"type": "Level.Widget"}, {"type": "Level.Everything",
+            "fields": {"onClick": [{"//": "call", "target": {"ref": "b"}, "component": "Level.Widget",
+                                    "method": "Press"}]}}]}]})");
+    ASSERT_EQ(roots.size(), 3u);
     EXPECT_FLOAT_EQ(roots[0]->getComponent<Underscored>()->_health, 30);
+    EXPECT_EQ(roots[1]->getComponent<Widget>()->count, 1);
 }
 
 TEST_F(LevelLibraryTest, EveryFieldKindIsReadFromTheFile) {
     auto roots = load(R"({"objects": [
         {"id": "button", "name": "Button", "components": [{"type": "Level.Widget", "fields": {"count": 3}}]},
-        {"id": "all", "name": "All", "tag": "Player", "layer": 2, "position": [1, 2, 3], "rotation": [0, 90, 0],
+        {"id": "all", "name": "All", "tag": "Player", "layer": "IgnoreRaycast", "position": [1, 2, 3], "rotation": [0, 90, 0],
          "scale": 2, "components": [{"type": "Level.Everything", "fields": {
             "flag": true, "whole": -12, "real": 2, "text": "Tip: shoot", "v2": [1, 2], "v3": [1, 2, 3],
             "colour": "#ff800080", "other": {"ref": "button"}, "widget": {"path": "Button"},
             "objects": [{"ref": "button"}, null, {"path": "All"}], "numbers": [0.5, 1],
-            "spawn": {"template": "Crate"}, "sound": {"sound": "groan"},
+            "spawn": {"template": "Crate"}, "sound": {"sound": "groan"}, "gait": "Run",
             "onClick": [{"target": {"ref": "button"}, "component": "Level.Widget", "method": "Add",
                          "argument": 4, "time": 1.5}]
          }}]}]})");
@@ -144,6 +164,7 @@ TEST_F(LevelLibraryTest, EveryFieldKindIsReadFromTheFile) {
     ASSERT_TRUE(e.spawn);
     EXPECT_EQ(e.spawn->name(), "Crate");
     EXPECT_EQ(e.sound, (AssetRef{"sound", "groan"}));
+    EXPECT_EQ(e.gait, Gait::Run) << "an enumerated field is written by name";
     ASSERT_EQ(e.onClick.size(), 1u);
     EXPECT_DOUBLE_EQ(e.onClick[0].time, 1.5);
     EXPECT_EQ(e.awakeSawWidget, 3) << "fields and referenced components exist before creation hooks";
@@ -151,6 +172,7 @@ TEST_F(LevelLibraryTest, EveryFieldKindIsReadFromTheFile) {
     EXPECT_EQ(button.getComponent<Widget>()->count, 7);
     EXPECT_EQ(all.tag(), "Player");
     EXPECT_EQ(all.layer(), 2);
+    EXPECT_EQ(button.layer(), 0);
     EXPECT_NEAR(all.transform().position().y, 2, 1e-5);
     EXPECT_NEAR(all.transform().forward().x, 1, 1e-5) << "yaw 90 faces +x";
     EXPECT_EQ(all.transform().localScale(), glm::vec3(2));
@@ -206,7 +228,33 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
         {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
          "Test.json: A/B: unknown component type \"Nope\""},
         {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"cnt": 1}}]}]})",
-         "Test.json: A: Level.Widget: cnt: unknown field"},
+         "Test.json: A: Level.Widget: cnt: unknown field (did you mean \"count\"?)"},
+        {"misspelt underscore field", R"({"objects": [{"name": "A", "components": [{"type": "Level.Underscored",
+            "fields": {"_shotDelya": 0.2}}]}]})",
+         "Test.json: A: Level.Underscored: _shotDelya: unknown field (did you mean \"_shotDelay\"?)"},
+        {"unknown field nothing like a known one", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget",
+            "fields": {"colourOfTheSky": 1}}]}]})",
+         "Test.json: A: Level.Widget: colourOfTheSky: unknown field"},
+        {"misspelt type", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widgte"}]}]})",
+         "Test.json: A: unknown component type \"Level.Widgte\" (did you mean \"Level.Widget\"?)"},
+        {"old underscore note", R"({"objects": [{"name": "A", "_": "a note the old way"}]})",
+         "Test.json: A: unknown key \"_\""},
+        {"note that is not text", R"({"objects": [{"name": "A", "//": 3}]})",
+         "Test.json: A: a note (\"//\") is text, or a list of lines of text"},
+        {"unknown component key", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "enabeld": false}]}]})",
+         "Test.json: A: Level.Widget: unknown key \"enabeld\" (did you mean \"enabled\"?)"},
+        {"enum by number", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"gait": 3}}]}]})",
+         "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got a whole number 3"},
+        {"enum misspelt", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"gait": "Rnu"}}]}]})",
+         "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got \"Rnu\" (did you mean \"Run\"?)"},
+        {"unknown layer name", R"({"objects": [{"name": "A", "layer": "Zombies"}]})",
+         "Test.json: A: there is no layer named \"Zombies\" (\"Default\" or \"IgnoreRaycast\", or a number 0..31)"},
+        {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
+         "Test.json: A: \"layer\" must be a layer name or a whole number 0..31"},
+        {"key given twice", R"({"objects": [{"name": "A", "name": "B"}]})",
+         "Test.json: the key \"name\" is given twice in one object"},
+        {"infinite number", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"real": 1e39}}]}]})",
+         "Test.json: A: Level.Everything: real: expects a finite number, got 1e+39"},
         {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": "3"}}]}]})",
          "Test.json: A: Level.Widget: count: expects a whole number, got a string"},
         {"real for whole", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": 2.5}}]}]})",
@@ -220,7 +268,7 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
         {"duplicate id", R"({"objects": [{"id": "x", "name": "A"}, {"name": "B", "children": [{"id": "x", "name": "C"}]}]})",
          "Test.json: B/C: duplicate id \"x\" (first used by A)"},
         {"unknown object key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
-         "Test.json: A: unknown key \"positon\""},
+         "Test.json: A: unknown key \"positon\" (did you mean \"position\"?)"},
         {"missing template", R"({"objects": [{"template": "Nope"}]})",
          "Test.json: (top level): template \"Nope\" cannot be used (" + (dir_ / "templates" / "Nope.json").string() +
              ": cannot be read)"},
@@ -233,6 +281,9 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
         {"binding to a missing method", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
             {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Smash"}]}}]}]})",
          "Test.json: A: Level.Everything: onClick[0]: Level.Widget has no method \"Smash\""},
+        {"binding to a misspelt method", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+            {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Pres"}]}}]}]})",
+         "Test.json: A: Level.Everything: onClick[0]: Level.Widget has no method \"Pres\" (did you mean \"Press\"?)"},
         {"binding argument of the wrong kind", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
             {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Add", "argument": true}]}}]}]})",
          "Test.json: A: Level.Everything: onClick[0]: argument: expects a whole number, got a boolean"},
@@ -244,7 +295,11 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(parse(c.text, &error)) << c.what;
-        EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.what;
+        // Whole lines, but a syntax error's line goes on with the parser's own words.
+        if (c.expected.find("syntax error") != std::string::npos || c.expected.find("cannot be used") != std::string::npos)
+            EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.what;
+        else
+            EXPECT_EQ(error, c.expected) << c.what;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
     EXPECT_EQ(host().objectCount(), 0u) << "nothing half-built enters the scene";

@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Mood { Calm, Angry, Furious };
+constexpr EnumName kMoodNames[] = {{"Calm", 0}, {"Angry", 1}, {"Furious", 2}};
+[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Mood) { return kMoodNames; }
 
 class Marker : public Component {
     GM_COMPONENT(Marker)
@@ -151,7 +153,7 @@ protected:
         e.weights = {1, 2.5f};
         e.spawns = {deep.ref(), doomed.ref(), music.ref()};
         e.markers = {deep.getComponent<Marker>(), doomed.getComponent<Marker>()};
-        e.ammo = std::make_shared<const Template>("Test.Dump.Ammo", std::vector<level::NodeSpec>{});
+        e.ammo = std::make_shared<const Template>("Test.Dump.Ammo", std::vector<level::PreparedObject>{});
         e.sound = {"sound", "groan"};
         e.onPress = {twin.ref(), &Marker::staticType(), Name("Ping"), {Value(3)}, 1.5};
         e.onLost = {doomed.ref(), nullptr, Name(), {}, 0};

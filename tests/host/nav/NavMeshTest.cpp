@@ -147,7 +147,7 @@ TEST_F(NavMeshEmptyTest, LevelDataSetsEveryNavigationComponent) {
             "fields": { "agentRadius": 0.4, "agentHeight": 1.8, "maxClimb": 0.3, "maxSlope": 30,
                         "cellSize": 0.2, "cellHeight": 0.1, "pathRequestsPerFrame": 4 } } ] },
         { "name": "Ground", "components": [ { "type": "NavMeshSource",
-            "fields": { "shape": 1, "size": [30, 0, 30], "center": [0, 0, 0], "walkable": true } } ] },
+            "fields": { "shape": "Plane", "size": [30, 0, 30], "center": [0, 0, 0], "walkable": true } } ] },
         { "name": "Ghoul", "position": [-10, 0, 0], "components": [ { "type": "NavMeshAgent",
             "fields": { "speed": 5, "angularSpeed": 360, "acceleration": 20, "stoppingDistance": 1,
                         "radius": 0.4, "height": 1.8, "isStopped": false, "updateRotation": true } } ] }

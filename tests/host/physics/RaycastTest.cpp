@@ -122,7 +122,7 @@ TEST_F(RaycastTest, CollidersAndBodiesAreSetUpFromLevelData) {
         { "name": "Ramp", "position": [0, 0, 20], "components": [
             { "type": "MeshCollider", "fields": { "generate": "plane", "size": [4, 1, 4] } } ] },
         { "name": "Pillar", "position": [0, 0, 30], "layer": 2, "components": [
-            { "type": "CapsuleCollider", "fields": { "radius": 0.5, "height": 3, "direction": 1, "centre": [0, 1.5, 0] } } ] },
+            { "type": "CapsuleCollider", "fields": { "radius": 0.5, "height": 3, "direction": "Y", "centre": [0, 1.5, 0] } } ] },
         { "name": "Ball", "position": [0, 10, 40], "components": [
             { "type": "SphereCollider", "fields": { "radius": 0.25, "isTrigger": true } },
             { "type": "RigidBody", "fields": { "mass": 3, "useGravity": false, "constraints": 126 } } ] }

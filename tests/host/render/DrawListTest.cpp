@@ -19,18 +19,18 @@ protected:
         o.setTag(Camera::kMainCameraTag);
         camera_ = &add<Camera>(o);  // at the origin looking along +Z
     }
-    MeshRenderer& thing(glm::vec3 position, const std::string& mesh = "Box", int layer = 0) {
+    MeshRenderer& thing(glm::vec3 position, MeshShape mesh = MeshShape::Box, int layer = 0) {
         SceneObject& o = make("Thing");
         o.setLayer(layer);
         o.transform().setPosition(position);
         add<MeshFilter>(o).mesh = mesh;
         return add<MeshRenderer>(o);
     }
-    Light& light(glm::vec3 position, const std::string& type = "Point", float range = 5) {
+    Light& light(glm::vec3 position, LightType type = LightType::Point, float range = 5) {
         SceneObject& o = make("Light");
         o.transform().setPosition(position);
         Light& l = add<Light>(o);
-        l.typeName = type;
+        l.kind = type;
         l.range = range;
         return l;
     }
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(DrawListTest, RepeatsShareOneBatchWhateverTheirColour) {
     for (int i = 0; i < 10; ++i) thing({static_cast<float>(i) - 5, 0, 10}).color = {0.1f * i, 0, 0, 1};
-    for (int i = 0; i < 3; ++i) thing({0, 1, 12}, "Sphere");
+    for (int i = 0; i < 3; ++i) thing({0, 1, 12}, MeshShape::Sphere);
     MeshRenderer& checkered = thing({1, 1, 12});
     checkered.texture = {"texture", "Checker"};
     MeshRenderer& scrolled = thing({2, 1, 12});
@@ -87,7 +87,7 @@ TEST_F(DrawListTest, OffsetsWrapSoEndlessScrollingStaysExact) {
 
 TEST_F(DrawListTest, OnlyEnabledRenderersInViewOnSeenLayersAreDrawn) {
     thing({0, 0, 10});
-    thing({0, 0, 10}, "Box", 5);
+    thing({0, 0, 10}, MeshShape::Box, 5);
     thing({0, 0, -10});                                   // behind the camera
     thing({0, 0, 2000});                                  // beyond the far plane
     thing({0, 0, 10}).setEnabled(false);
@@ -107,23 +107,13 @@ TEST_F(DrawListTest, OnlyEnabledRenderersInViewOnSeenLayersAreDrawn) {
     EXPECT_EQ(drawn(), 3u);
 }
 
-TEST_F(DrawListTest, UnknownMeshNameShowsABoxWithOneErrorLine) {
-    thing({0, 0, 10}, "Teapot");
-    build();
-    build();
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_NE(errors()[0].find("unknown mesh \"Teapot\""), std::string::npos) << errors()[0];
-    ASSERT_EQ(list_.batches().size(), 1u);
-    EXPECT_EQ(meshes_.entry(list_.batches()[0].mesh).shape, MeshShape::Box);
-}
-
 TEST_F(DrawListTest, LightsInViewAreTakenNearestFirstUpToTheLimit) {
     light({0, 0, 5});
-    light({0, 0, -50}, "Point", 5);     // out of view and out of reach of it
+    light({0, 0, -50}, LightType::Point, 5);     // out of view and out of reach of it
     light({0, 0, 5}).setEnabled(false);
     light({0, 0, 5}).intensity = 0;
-    light({0, 3, 0}, "Directional");
-    Light& spot = light({0, 0, 1}, "Spot");
+    light({0, 3, 0}, LightType::Directional);
+    Light& spot = light({0, 0, 1}, LightType::Spot);
     spot.spotAngle = 60;
     const DrawList& list = build();
     EXPECT_EQ(list.localLights().size(), 2u);
@@ -137,25 +127,37 @@ TEST_F(DrawListTest, LightsInViewAreTakenNearestFirstUpToTheLimit) {
     EXPECT_EQ(spots, 1);
 
     // Far more lamps than the shader takes: the nearest ones win.
-    for (int i = 0; i < 100; ++i) light({0, 0, 10.0f + static_cast<float>(i)}, "Point", 1);
+    for (int i = 0; i < 100; ++i) light({0, 0, 10.0f + static_cast<float>(i)}, LightType::Point, 1);
     build();
     ASSERT_EQ(list.localLights().size(), DrawList::kMaxLocalLights);
     for (const LocalLight& l : list.localLights()) EXPECT_LT(l.positionRange.z, 10.0f + DrawList::kMaxLocalLights);
 }
 
-TEST_F(DrawListTest, UnknownLightTypeIsAPointLightWithOneErrorLine) {
-    light({0, 0, 5}, "Laser");
+TEST_F(DrawListTest, AMeshShapeOrLightKindTakesOnlyItsNames) {
+    // Level data refuses any other name when the file is read; set by name at run time, an unknown
+    // name or number is refused and the field keeps what it had, so the renderer never sees a kind
+    // it has no mesh or shader path for.
+    MeshFilter& filter = *thing({0, 0, 10}).object().getComponent<MeshFilter>();
+    Light& lamp = light({0, 0, 5});
+    const FieldInfo& mesh = *MeshFilter::staticType().field("mesh");
+    const FieldInfo& type = *Light::staticType().field("type");
+    EXPECT_TRUE(mesh.set(filter, Value("Sphere")));
+    EXPECT_FALSE(mesh.set(filter, Value("Teapot")));
+    EXPECT_FALSE(mesh.set(filter, Value(42)));
+    EXPECT_EQ(filter.mesh, MeshShape::Sphere);
+    EXPECT_TRUE(type.set(lamp, Value(2)));
+    EXPECT_FALSE(type.set(lamp, Value("Laser")));
+    EXPECT_EQ(lamp.kind, LightType::Directional);
     build();
-    build();
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_NE(errors()[0].find("unknown type \"Laser\""), std::string::npos);
-    EXPECT_EQ(list_.localLights().size(), 1u);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(meshes_.entry(list_.batches()[0].mesh).shape, MeshShape::Sphere);
+    EXPECT_EQ(list_.directionalLights().size(), 1u);
 }
 
 TEST_F(DrawListTest, CapsulesKeepRoundEndsAtAnySize) {
-    MeshRenderer& tall = thing({0, 0, 10}, "Capsule");
+    MeshRenderer& tall = thing({0, 0, 10}, MeshShape::Capsule);
     tall.object().getComponent<MeshFilter>()->size = {1, 2, 1};
-    MeshRenderer& wide = thing({0, 0, 10}, "Capsule");
+    MeshRenderer& wide = thing({0, 0, 10}, MeshShape::Capsule);
     wide.object().getComponent<MeshFilter>()->size = {2, 4, 2};
     const DrawList& list = build();
     ASSERT_EQ(list.batches().size(), 1u) << "the same proportions share one mesh";

@@ -46,7 +46,7 @@ protected:
         cam.transform().lookAt({0, 0.5f, 0});
         camera_ = &add<Camera>(cam);
         SceneObject& floor = make("Floor");
-        add<MeshFilter>(floor).mesh = "Plane";
+        add<MeshFilter>(floor).mesh = MeshShape::Plane;
         floor.getComponent<MeshFilter>()->size = {20, 1, 20};
         add<MeshRenderer>(floor).color = {0.5f, 0.5f, 0.5f, 1};
         box_ = &make("Box");

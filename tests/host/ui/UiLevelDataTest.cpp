@@ -23,7 +23,7 @@ TEST_F(UiLevelData, HudFromLevelDataLaysOutAndClicks) {
           { "name": "Score", "components": [
               { "type": "UI.RectTransform", "fields": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
                                                         "size": [120, 30] } },
-              { "type": "UI.Text", "fields": { "text": "0", "fontSize": 20, "colour": "#ffcc00", "alignment": 4,
+              { "type": "UI.Text", "fields": { "text": "0", "fontSize": 20, "colour": "#ffcc00", "alignment": "MiddleCenter",
                                                "font": { "font": "DejaVuSans" } } } ] },
           { "name": "Retry", "components": [
               { "type": "UI.RectTransform", "fields": { "size": [100, 40] } },

@@ -1,0 +1,326 @@
+#include "host/level/LevelParser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "host/level/LevelLibrary.h"
+#include "host/level/LevelNames.h"
+
+namespace gm::level {
+
+namespace {
+
+constexpr std::string_view kSceneKeys[] = {kNoteKey, "objects"};
+constexpr std::string_view kTemplateKeys[] = {kNoteKey, "object"};
+constexpr std::string_view kObjectKeys[] = {kNoteKey,   "id",       "name",     "tag",   "layer",      "active",
+                                            "keepAcrossLoads", "position", "rotation", "scale", "components",
+                                            "children"};
+constexpr std::string_view kPlacedKeys[] = {kNoteKey, "template", "id",       "name",     "tag",   "layer",
+                                            "active", "keepAcrossLoads", "position", "rotation", "scale",
+                                            "components", "children", "overrides"};
+constexpr std::string_view kOverrideKeys[] = {kNoteKey, "path", "active", "components"};
+constexpr std::string_view kComponentKeys[] = {kNoteKey, "type", "enabled", "fields"};
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+glm::quat fromEuler(glm::vec3 degrees) {
+    // Roll, then pitch, then yaw, about the world axes (the game's one convention, see Transform.h).
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+}  // namespace
+
+// ---- where, and what went wrong ----------------------------------------------------------------
+
+void LevelParser::refuse(const std::string& where, const std::string& problem) const {
+    throw Refusal{file_ + ": " + (where.empty() ? "" : where + ": ") + problem};
+}
+
+// Every key must be one the place knows, or the note key: a misspelt key is refused with the
+// nearest known one, so that nothing a designer wrote is silently ignored.
+void LevelParser::checkKeys(const Json& j, std::span<const std::string_view> known, const std::string& where) const {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == kNoteKey) {
+            const Json& note = it.value();
+            const bool text = note.is_string() ||
+                              (note.is_array() && std::all_of(note.begin(), note.end(), [](const Json& l) { return l.is_string(); }));
+            if (!text) refuse(where, "a note (\"//\") is text, or a list of lines of text");
+            continue;
+        }
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            refuse(where, "unknown key " + inQuotes(key) + didYouMean(key, {known.begin(), known.end()}));
+    }
+}
+
+std::string LevelParser::at(int object) const {
+    return object < 0 ? std::string() : objects_[static_cast<std::size_t>(object)].path;
+}
+
+std::string LevelParser::at(int object, const PreparedComponent& c, const std::string& field) const {
+    std::string s = at(object) + ": " + c.type->name();
+    return field.empty() ? s : s + ": " + field;
+}
+
+// ---- files ---------------------------------------------------------------------------------------
+
+std::vector<PreparedObject> LevelParser::parseScene(const Json& doc) {
+    if (!doc.is_object()) refuse("", "a scene file holds an object with \"objects\"");
+    checkKeys(doc, kSceneKeys, "");
+    auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array()) refuse("", "\"objects\" must be a list of objects");
+    for (const Json& o : *objects) parseObject(o, -1);
+    finish();
+    return std::move(objects_);
+}
+
+std::vector<PreparedObject> LevelParser::parseTemplate(const Json& doc) {
+    if (!doc.is_object()) refuse("", "a template file holds an object with \"object\"");
+    checkKeys(doc, kTemplateKeys, "");
+    auto object = doc.find("object");
+    if (object == doc.end()) refuse("", "a template file needs \"object\"");
+    parseObject(*object, -1);
+    finish();
+    return std::move(objects_);
+}
+
+// ---- objects -------------------------------------------------------------------------------------
+
+int LevelParser::addObject(int parent, const std::string& name) {
+    PreparedObject n;
+    n.name = name;
+    n.parent = parent;
+    n.path = parent < 0 ? name : objects_[static_cast<std::size_t>(parent)].path + "/" + name;
+    objects_.push_back(std::move(n));
+    return static_cast<int>(objects_.size()) - 1;
+}
+
+void LevelParser::registerId(const Json& o, int object) {
+    auto id = o.find("id");
+    if (id == o.end()) return;
+    if (!id->is_string() || id->get<std::string>().empty()) refuse(at(object), "\"id\" must be a non-empty string");
+    const std::string key = id->get<std::string>();
+    auto [it, inserted] = ids_.emplace(key, object);
+    if (!inserted) refuse(at(object), "duplicate id " + inQuotes(key) + " (first used by " + at(it->second) + ")");
+    objects_[static_cast<std::size_t>(object)].id = key;
+}
+
+// The keys every object may carry, placed template or not.
+void LevelParser::readPose(const Json& o, int object) {
+    PreparedObject& n = objects_[static_cast<std::size_t>(object)];
+    const std::string where = n.path;
+    auto number = [&](const Json& j, const char* what) {
+        if (!j.is_number()) refuse(where, std::string(what) + " must be numbers");
+        const float f = j.get<float>();
+        if (!std::isfinite(f)) refuse(where, std::string(what) + " must be finite numbers, not " + j.dump());
+        return f;
+    };
+    auto vec3 = [&](const Json& j, const char* what) {
+        if (!j.is_array() || j.size() != 3) refuse(where, std::string(what) + " must be a list of three numbers");
+        return glm::vec3(number(j[0], what), number(j[1], what), number(j[2], what));
+    };
+    if (auto it = o.find("tag"); it != o.end()) {
+        if (!it->is_string()) refuse(where, "\"tag\" must be a string");
+        n.tag = it->get<std::string>();
+    }
+    if (auto it = o.find("layer"); it != o.end()) {
+        if (it->is_string()) {
+            const std::optional<int> layer = layerNamed(it->get<std::string>());
+            if (!layer)
+                refuse(where, "there is no layer named " + inQuotes(it->get<std::string>()) + " (" +
+                                  listOfNames(namesOf(kLayerNames)) + ", or a number 0..31)");
+            n.layer = *layer;
+        } else {
+            if (!it->is_number_integer() || *it < 0 || *it > 31)
+                refuse(where, "\"layer\" must be a layer name or a whole number 0..31");
+            n.layer = it->get<int>();
+        }
+    }
+    if (auto it = o.find("active"); it != o.end()) {
+        if (!it->is_boolean()) refuse(where, "\"active\" must be true or false");
+        n.active = it->get<bool>();
+    }
+    if (auto it = o.find("keepAcrossLoads"); it != o.end()) {
+        if (!it->is_boolean()) refuse(where, "\"keepAcrossLoads\" must be true or false");
+        n.keepAcrossLoads = it->get<bool>();
+    }
+    if (auto it = o.find("position"); it != o.end()) n.position = vec3(*it, "\"position\"");
+    if (auto it = o.find("rotation"); it != o.end()) n.rotation = fromEuler(vec3(*it, "\"rotation\""));
+    if (auto it = o.find("scale"); it != o.end())
+        n.scale = it->is_number() ? glm::vec3(number(*it, "\"scale\"")) : vec3(*it, "\"scale\"");
+}
+
+const TypeInfo& LevelParser::componentType(const Json& c, const std::string& where) const {
+    if (!c.is_object()) refuse(where, "a component must be an object with \"type\"");
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) refuse(where, "a component needs \"type\"");
+    const std::string name = type->get<std::string>();
+    const TypeInfo* t = TypeInfo::find(name);
+    if (!t) {
+        std::vector<std::string_view> known;
+        for (const TypeInfo* each : TypeInfo::all())
+            if (each->canCreate()) known.push_back(each->name());
+        refuse(where, "unknown component type " + inQuotes(name) + didYouMean(name, known));
+    }
+    if (!t->canCreate()) refuse(where, t->name() + " cannot be placed: it is an abstract type");
+    return *t;
+}
+
+// A component entry: adds it to the object, or with `merge` sets fields of the object's first
+// component of that type (a template override).
+void LevelParser::readComponent(const Json& c, int object, bool merge) {
+    const TypeInfo& type = componentType(c, at(object));
+    auto& components = objects_[static_cast<std::size_t>(object)].components;
+    std::size_t index = components.size();
+    if (merge) {
+        for (std::size_t i = 0; i < components.size(); ++i)
+            if (components[i].type->isA(type)) {
+                index = i;
+                break;
+            }
+    }
+    if (index == components.size()) components.push_back({&type, true, {}});
+    PreparedComponent& entry = components[index];
+    checkKeys(c, kComponentKeys, at(object, entry));
+    if (auto enabled = c.find("enabled"); enabled != c.end()) {
+        if (!enabled->is_boolean()) refuse(at(object, entry), "\"enabled\" must be true or false");
+        entry.enabled = enabled->get<bool>();
+    }
+    auto fields = c.find("fields");
+    if (fields == c.end()) return;
+    if (!fields->is_object()) refuse(at(object, entry), "\"fields\" must be an object of field values");
+    for (auto it = fields->begin(); it != fields->end(); ++it) {
+        const std::string& name = it.key();
+        if (name == kNoteKey) continue;
+        const FieldInfo* f = type.field(name);
+        if (!f) {
+            std::vector<std::string_view> known;
+            for (const FieldInfo& each : type.fields()) known.push_back(each.name);
+            refuse(at(object, entry, name), "unknown field" + didYouMean(name, known));
+        }
+        pending_.push_back({object, index, f, &it.value()});
+    }
+}
+
+void LevelParser::readComponents(const Json& o, int object, bool merge) {
+    auto it = o.find("components");
+    if (it == o.end()) return;
+    if (!it->is_array()) refuse(at(object), "\"components\" must be a list");
+    for (const Json& c : *it) readComponent(c, object, merge);
+}
+
+void LevelParser::readChildren(const Json& o, int object) {
+    auto it = o.find("children");
+    if (it == o.end()) return;
+    if (!it->is_array()) refuse(at(object), "\"children\" must be a list");
+    for (const Json& child : *it) parseObject(child, object);
+}
+
+void LevelParser::parseObject(const Json& o, int parent) {
+    const std::string where = parent < 0 ? std::string("(top level)") : at(parent);
+    if (!o.is_object()) refuse(where, "an object must be a JSON object, not " + o.dump());
+    if (o.contains("template")) return placeTemplate(o, parent);
+    std::string name = "Object";
+    if (auto it = o.find("name"); it != o.end()) {
+        if (!it->is_string()) refuse(where, "\"name\" must be a string");
+        name = it->get<std::string>();
+    }
+    const int object = addObject(parent, name);
+    checkKeys(o, kObjectKeys, at(object));
+    registerId(o, object);
+    readPose(o, object);
+    readComponents(o, object, false);
+    readChildren(o, object);
+}
+
+void LevelParser::placeTemplate(const Json& o, int parent) {
+    const std::string where = parent < 0 ? std::string("(top level)") : at(parent);
+    const Json& nameJson = o["template"];
+    if (!nameJson.is_string()) refuse(where, "\"template\" must name a template");
+    const std::string templateName = nameJson.get<std::string>();
+    std::string error;
+    TemplateRef t = library_.templateNamed(templateName, &error);
+    if (!t) refuse(where, "template " + inQuotes(templateName) + " cannot be used (" + error + ")");
+    // Copy the template's objects in, their internal links shifted to the new places.
+    const int offset = static_cast<int>(objects_.size());
+    const auto& source = t->nodes();
+    std::function<void(PreparedValue&)> shift = [&](PreparedValue& v) {
+        if (v.node >= 0) v.node += offset;
+        for (PreparedValue& item : v.items) shift(item);
+    };
+    for (const PreparedObject& n : source) {
+        PreparedObject copy = n;
+        copy.id.clear();  // ids of the template belong to its own file
+        copy.parent = copy.parent >= 0 ? copy.parent + offset : parent;
+        for (PreparedComponent& c : copy.components)
+            for (PreparedField& f : c.fields) shift(f.value);
+        objects_.push_back(std::move(copy));
+    }
+    const int root = offset;
+    if (auto it = o.find("name"); it != o.end()) {
+        if (!it->is_string()) refuse(where, "\"name\" must be a string");
+        objects_[static_cast<std::size_t>(root)].name = it->get<std::string>();
+    }
+    for (std::size_t i = static_cast<std::size_t>(offset); i < objects_.size(); ++i) {
+        PreparedObject& n = objects_[i];
+        n.path = n.parent < 0 ? n.name : objects_[static_cast<std::size_t>(n.parent)].path + "/" + n.name;
+    }
+    checkKeys(o, kPlacedKeys, at(root));
+    registerId(o, root);
+    readPose(o, root);
+    readComponents(o, root, true);
+    readChildren(o, root);
+    if (auto it = o.find("overrides"); it != o.end()) {
+        if (!it->is_array()) refuse(at(root), "\"overrides\" must be a list");
+        for (const Json& ov : *it) readOverride(ov, root, offset + static_cast<int>(source.size()));
+    }
+}
+
+void LevelParser::readOverride(const Json& ov, int root, int end) {
+    if (!ov.is_object()) refuse(at(root), "an override must be an object with \"path\"");
+    std::string path;
+    if (auto it = ov.find("path"); it != ov.end()) {
+        if (!it->is_string()) refuse(at(root), "an override's \"path\" must be a string");
+        path = it->get<std::string>();
+    }
+    int object = root;
+    if (!path.empty()) {
+        object = -1;
+        const std::string full = objects_[static_cast<std::size_t>(root)].path + "/" + path;
+        for (int i = root; i < end; ++i)
+            if (objects_[static_cast<std::size_t>(i)].path == full) {
+                object = i;
+                break;
+            }
+        if (object < 0) refuse(at(root), "override path " + inQuotes(path) + " is not in the template");
+    }
+    checkKeys(ov, kOverrideKeys, at(object));
+    if (auto it = ov.find("active"); it != ov.end()) {
+        if (!it->is_boolean()) refuse(at(object), "\"active\" must be true or false");
+        objects_[static_cast<std::size_t>(object)].active = it->get<bool>();
+    }
+    readComponents(ov, object, true);
+}
+
+// ---- second pass: field values -------------------------------------------------------------------
+
+void LevelParser::finish() {
+    const ValueReader values(library_, file_, objects_, ids_);
+    for (const Pending& p : pending_) {
+        PreparedComponent& c = objects_[static_cast<std::size_t>(p.object)].components[p.component];
+        PreparedValue v = values.read(*p.value, Expected::of(*p.field), at(p.object, c, p.field->name));
+        auto existing = std::find_if(c.fields.begin(), c.fields.end(),
+                                     [&](const PreparedField& f) { return f.field == p.field; });
+        if (existing != c.fields.end()) {
+            existing->value = std::move(v);
+        } else {
+            c.fields.push_back({p.field, std::move(v)});
+        }
+    }
+}
+
+}  // namespace gm::level

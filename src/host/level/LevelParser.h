@@ -1,0 +1,110 @@
+#pragma once
+// Reading one level file into prepared objects (Template.h), for LevelLibrary only. The tree comes
+// first: objects, placed templates and their overrides (LevelParser.cpp); then the field values,
+// once every id and path of the file is known, so references may point forwards (LevelValues.cpp).
+// Every problem refuses the whole file with one line naming the file, the object path, the
+// component and the field.
+
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/TypeInfo.h"
+#include "host/level/LevelJson.h"
+#include "host/level/Template.h"
+
+namespace gm {
+
+class LevelLibrary;
+
+namespace level {
+
+// The refusal of a file: thrown inside the reader only, caught at LevelLibrary's entry points.
+struct Refusal {
+    std::string line;
+};
+
+// The key of a designer's note, allowed on any object, component, override, "fields" and call; no
+// field can have it. Its value is text, or a list of lines of text.
+inline constexpr std::string_view kNoteKey = "//";
+
+// What a value must be: a field's kind, or a method argument's.
+struct Expected {
+    ValueKind kind = ValueKind::None;
+    ValueKind elementKind = ValueKind::None;  // lists
+    const TypeInfo& (*refType)() = nullptr;   // component references
+    std::span<const EnumName> enumNames;      // enumerated whole numbers, written by name
+
+    static Expected of(const FieldInfo& f) { return {f.kind, f.elementKind, f.refType, f.enumNames}; }
+};
+
+// Turns the JSON of field values into prepared values; references resolve against the finished tree.
+class ValueReader {
+public:
+    ValueReader(LevelLibrary& library, const std::string& file, const std::vector<PreparedObject>& objects,
+                const std::unordered_map<std::string, int>& ids);
+
+    PreparedValue read(const Json& j, const Expected& expected, const std::string& where) const;
+
+private:
+    [[noreturn]] void refuse(const std::string& where, const std::string& problem) const;
+    [[noreturn]] void wrongKind(const std::string& where, const char* expected, const Json& j) const;
+    Value vector(const Json& j, ValueKind kind, const std::string& where) const;
+    glm::vec4 colour(const std::string& text, const std::string& where) const;
+    Value enumerated(const Json& j, std::span<const EnumName> names, const std::string& where) const;
+    PreparedValue binding(const Json& j, const std::string& where) const;
+    int reference(const Json& j, const std::string& where) const;
+    int findPath(const std::string& path) const;
+    bool hasComponent(int object, const TypeInfo& type) const;
+
+    LevelLibrary& library_;
+    const std::string& file_;
+    const std::vector<PreparedObject>& objects_;
+    const std::unordered_map<std::string, int>& ids_;
+    std::vector<int> roots_;
+    std::unordered_map<int, std::vector<int>> children_;
+};
+
+class LevelParser {
+public:
+    LevelParser(LevelLibrary& library, std::string fileName) : library_(library), file_(std::move(fileName)) {}
+
+    std::vector<PreparedObject> parseScene(const Json& doc);
+    std::vector<PreparedObject> parseTemplate(const Json& doc);
+
+private:
+    // A field value waiting for the whole tree: read by finish().
+    struct Pending {
+        int object;
+        std::size_t component;
+        const FieldInfo* field;
+        const Json* value;
+    };
+
+    [[noreturn]] void refuse(const std::string& where, const std::string& problem) const;
+    void checkKeys(const Json& j, std::span<const std::string_view> known, const std::string& where) const;
+    std::string at(int object) const;
+    std::string at(int object, const PreparedComponent& c, const std::string& field = {}) const;
+
+    int addObject(int parent, const std::string& name);
+    void registerId(const Json& o, int object);
+    void readPose(const Json& o, int object);
+    const TypeInfo& componentType(const Json& c, const std::string& where) const;
+    void readComponent(const Json& c, int object, bool merge);
+    void readComponents(const Json& o, int object, bool merge);
+    void readChildren(const Json& o, int object);
+    void parseObject(const Json& o, int parent);
+    void placeTemplate(const Json& o, int parent);
+    void readOverride(const Json& ov, int root, int end);
+    void finish();
+
+    LevelLibrary& library_;
+    std::string file_;
+    std::vector<PreparedObject> objects_;
+    std::vector<Pending> pending_;
+    std::unordered_map<std::string, int> ids_;
+};
+
+}  // namespace level
+}  // namespace gm
