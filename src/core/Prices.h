@@ -13,6 +13,7 @@ inline constexpr std::int32_t kMoneyDrop = 100;    // the money-drop power-up pi
 inline constexpr std::int32_t kVideoReward = 250;  // a watched video (bound in level data)
 
 // Wall-gun stations, one gun each. Charged on a positive balance, even one that does not cover them.
+// The pizza-gun station has no price here: the keeper has no handler for it, so it charges nothing.
 inline constexpr std::int32_t kSMG = 50;
 inline constexpr std::int32_t kUMP = 75;
 inline constexpr std::int32_t kM4 = 100;
