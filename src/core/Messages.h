@@ -25,6 +25,14 @@
 //   SetHighScore, OnlyAddHighScoreWhenYouGetANewHighScore
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
+//   LookDownIronSigns                    BasicLauncher.Reload → the gun's BasicInputExample (called directly)
+//
+// Delayed calls a component schedules on its own methods (invoke), with who schedules them:
+//   StopTime                             MyPauseMenu.OnPause, pauseDelay later
+//   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later
+//   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
+//   DamageFinished                       BasicDamage at a hit that staggers the zombie
+//   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload
 
 #include <string_view>
 
@@ -72,6 +80,14 @@ inline const gm::Name NightVisionCost{"NightVisionCost"};
 inline const gm::Name SetHighScore{"SetHighScore"};
 inline const gm::Name OnlyAddHighScoreWhenYouGetANewHighScore{"OnlyAddHighScoreWhenYouGetANewHighScore"};
 inline const gm::Name FirstTime{"FirstTime"};
+inline const gm::Name LookDownIronSigns{"LookDownIronSigns"};
+
+inline const gm::Name StopTime{"StopTime"};
+inline const gm::Name CheckWhichButtonToDisplay{"CheckWhichButtonToDisplay"};
+inline const gm::Name DisableHurtImage{"DisableHurtImage"};
+inline const gm::Name DamageFinished{"DamageFinished"};
+inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};
+inline const gm::Name ResetRotation{"ResetRotation"};
 
 }  // namespace msg
 

@@ -4,6 +4,7 @@
 
 #include "core/GetReferences.h"
 #include "core/Messages.h"
+#include "core/Prices.h"
 #include "core/Saturating.h"
 #include "host/core/Host.h"
 #include "host/ui/Text.h"
@@ -33,13 +34,19 @@ void Score::addCoins(std::int32_t amount) {
     DisplayScoreAndCoins();
 }
 
-void Score::spendIfAtLeast(std::int32_t least, std::int32_t price) {
-    if (coins >= least) addCoins(-price);
+void Score::spendIfInCredit(std::int32_t price) {
+    if (coins > 0) addCoins(-price);
 }
 
-void Score::React() { addScore(50); }
-void Score::React1() { addScore(100); }
-void Score::React2() { addScore(150); }
+void Score::React() {
+    addScore(50);
+}
+void Score::React1() {
+    addScore(100);
+}
+void Score::React2() {
+    addScore(150);
+}
 
 void Score::DoublePoints() {
     addScore(20);
@@ -54,41 +61,65 @@ void Score::DoublePoints2() {
     host().log().info("doublepoints?");
 }
 
-void Score::MoneyDrop() { addCoins(100); }
-void Score::VideoReward() { addCoins(250); }
+void Score::MoneyDrop() {
+    addCoins(game::price::kMoneyDrop);
+}
+void Score::VideoReward() {
+    addCoins(game::price::kVideoReward);
+}
 
-void Score::GunCostSMG() { spendIfAtLeast(1, 50); }
-void Score::GunCostUMP() { spendIfAtLeast(1, 75); }
-void Score::GunCostM4() { spendIfAtLeast(1, 100); }
-void Score::GunCostAK() { spendIfAtLeast(1, 100); }
-void Score::GunCostSniper() { spendIfAtLeast(1, 500); }
-void Score::GunCostRPG() { spendIfAtLeast(1, 500); }
+void Score::GunCostSMG() {
+    spendIfInCredit(game::price::kSMG);
+}
+void Score::GunCostUMP() {
+    spendIfInCredit(game::price::kUMP);
+}
+void Score::GunCostM4() {
+    spendIfInCredit(game::price::kM4);
+}
+void Score::GunCostAK() {
+    spendIfInCredit(game::price::kAK47);
+}
+void Score::GunCostSniper() {
+    spendIfInCredit(game::price::kSniper);
+}
+void Score::GunCostRPG() {
+    spendIfInCredit(game::price::kRPG);
+}
 
 void Score::ammocost() {
-    if (coins < 100) return;
-    addCoins(-100);
+    if (coins < game::price::kAmmo) return;
+    addCoins(-game::price::kAmmo);
     host().broadcast(GetReferences::Player.get(), msg::BuyAmmo);
 }
 
 void Score::heavyammocost() {
-    if (coins < 100) return;
-    addCoins(-100);
+    if (coins < game::price::kHeavyAmmo) return;
+    addCoins(-game::price::kHeavyAmmo);
     host().broadcast(GetReferences::Player.get(), msg::BuyHeavyAmmo);
 }
 
 void Score::cost() {
-    if (coins < 500) {
+    if (coins < game::price::kMysteryBox) {
         host().log().info("Not Enough Points");
         return;
     }
-    addCoins(-500);
+    addCoins(-game::price::kMysteryBox);
 }
 
-void Score::UpgradeCost() { addCoins(-2500); }
-void Score::ArmorCost() { addCoins(-100); }
-void Score::NightVisionCost() { addCoins(-25); }
+void Score::UpgradeCost() {
+    addCoins(-game::price::kUpgrade);
+}
+void Score::ArmorCost() {
+    addCoins(-game::price::kArmour);
+}
+void Score::NightVisionCost() {
+    addCoins(-game::price::kNightVision);
+}
 
-void Score::ishardmode() { hardmode = true; }
+void Score::ishardmode() {
+    hardmode = true;
+}
 
 // Runs when disabled and again at quit (quit hook, then the disable of the teardown), so a new best
 // score is written, and announced, twice at quit: highScore is deliberately left as it was read.

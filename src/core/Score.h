@@ -35,8 +35,8 @@ public:
     std::string CoinsKey = "Coins";
     gm::Ref<gm::Text> guiScore;
     gm::Ref<gm::Text> coinsText;
-    bool hardmode = false;       // kills are worth twice as much; nothing clears it during a run
-    gm::ObjectRef dreamloPrefab; // the leaderboard object
+    bool hardmode = false;        // kills are worth twice as much; nothing clears it during a run
+    gm::ObjectRef dreamloPrefab;  // the leaderboard object
 
     // Kill credits (hard mode doubles each).
     void React();          // plain zombie: +50
@@ -45,22 +45,22 @@ public:
     void DoublePoints();   // plain zombie under double points: +20 (less than without, as designed)
     void DoublePoints1();  // fire zombie under double points: +100
     void DoublePoints2();  // slime zombie under double points: +200
-    // Coin credits.
-    void MoneyDrop();      // +100
-    void VideoReward();    // +250
-    // Prices. The gun prices only ask for a positive balance, not for one that covers them.
-    void GunCostSMG();     // -50
-    void GunCostUMP();     // -75
-    void GunCostM4();      // -100
-    void GunCostAK();      // -100
-    void GunCostSniper();  // -500
-    void GunCostRPG();     // -500
-    void ammocost();       // needs 100: -100, then "BuyAmmo" to the held gun
-    void heavyammocost();  // needs 100: -100, then "BuyHeavyAmmo" to the held gun
-    void cost();           // needs 500: -500; "Not Enough Points" when short
-    void UpgradeCost();    // -2500, no guard
-    void ArmorCost();      // -100, no guard
-    void NightVisionCost();  // -25, no guard
+    // Coin credits and prices; the amounts are in core/Prices.h. The gun prices only ask for a
+    // positive balance, not for one that covers them.
+    void MoneyDrop();        // +kMoneyDrop
+    void VideoReward();      // +kVideoReward
+    void GunCostSMG();       // -kSMG
+    void GunCostUMP();       // -kUMP
+    void GunCostM4();        // -kM4
+    void GunCostAK();        // -kAK47
+    void GunCostSniper();    // -kSniper
+    void GunCostRPG();       // -kRPG
+    void ammocost();         // needs kAmmo: -kAmmo, then "BuyAmmo" to the held gun
+    void heavyammocost();    // needs kHeavyAmmo: -kHeavyAmmo, then "BuyHeavyAmmo" to the held gun
+    void cost();             // needs kMysteryBox: -kMysteryBox; "Not Enough Points" when short
+    void UpgradeCost();      // -kUpgrade, no guard
+    void ArmorCost();        // -kArmour, no guard
+    void NightVisionCost();  // -kNightVision, no guard
 
     void ishardmode();
     void DisplayScoreAndCoins();
@@ -73,7 +73,7 @@ protected:
 private:
     void addScore(std::int32_t points);
     void addCoins(std::int32_t amount);
-    void spendIfAtLeast(std::int32_t least, std::int32_t price);
+    void spendIfInCredit(std::int32_t price);  // charges on any positive balance
     void Persist();
 
     bool loaded_ = false;  // the store was read

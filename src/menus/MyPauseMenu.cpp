@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GetReferences.h"
+#include "core/Messages.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
@@ -77,7 +78,7 @@ void MyPauseMenu::OnPause() {
     switchOwn<gm::Image>(joystick, false);
     switchBeneath<gm::Image>(joystick, false);
     switchOwn<gm::Image>(joystick2, false);
-    invoke(gm::Name("StopTime"), pauseDelay);
+    invoke(msg::StopTime, pauseDelay);
 }
 
 void MyPauseMenu::OnUnPause() {
@@ -99,7 +100,9 @@ void MyPauseMenu::OnUnPause() {
     host().clock().setTimeScale(slowtimeactive ? 0.5 : 1);
 }
 
-void MyPauseMenu::StopTime() { host().clock().setTimeScale(0); }
+void MyPauseMenu::StopTime() {
+    host().clock().setTimeScale(0);
+}
 
 // The overlay shows the sticks and the labels of the controls over the pause screen, so the player
 // sees what each control does; labels named "...info..." are the overlay's own hints and stay as
@@ -121,8 +124,12 @@ void MyPauseMenu::ShowMap() {
     if (gm::Camera* camera = gm::Camera::main(host())) camera->cullingMask = oldMask;
 }
 
-void MyPauseMenu::MuteAudio() { setListenerVolume(0); }
-void MyPauseMenu::UnMuteAudio() { setListenerVolume(1); }
+void MyPauseMenu::MuteAudio() {
+    setListenerVolume(0);
+}
+void MyPauseMenu::UnMuteAudio() {
+    setListenerVolume(1);
+}
 
 void MyPauseMenu::Quit() {
     host().requestQuit();
@@ -130,7 +137,8 @@ void MyPauseMenu::Quit() {
 }
 
 void MyPauseMenu::MainMenu() {
-    if (gm::SceneManager* scenes = gm::SceneManager::current()) scenes->loadScene(kLevelScene, gm::LoadMode::Single);
+    if (gm::SceneManager* scenes = gm::SceneManager::current())
+        scenes->loadScene(kLevelScene, gm::LoadMode::Single);
     host().settings().setInt(kTryAgainKey, 0);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "core/Prices.h"
 #include "core/Saturating.h"
 #include "core/Score.h"
 #include "host/audio/AudioSource.h"
@@ -75,7 +76,8 @@ void Health::AddjustCurrentHealth(std::int32_t adj) {
                 curHealth = game::saturatingAdd(curHealth, adj);
                 if (curHealth <= kLowHealth) {  // before clamping, so a killing blow also warns
                     if (VibrateWhenLowHealth) gm::vibrate();
-                    if (gm::AudioSource* breathing = BreathingScaredAudio.get()) breathing->playOneShot(BreathingScared);
+                    if (gm::AudioSource* breathing = BreathingScaredAudio.get())
+                        breathing->playOneShot(BreathingScared);
                 }
             } else if (adj > 0) {
                 curHealth = game::saturatingAdd(curHealth, adj);
@@ -116,20 +118,21 @@ void Health::ActivateTryAgain() {
 
 void Health::BuyArmour() {
     armor = kFullArmour;
-    invoke(gm::Name("CheckWhichButtonToDisplay"), kPanelRecheckDelay);
+    invoke(msg::CheckWhichButtonToDisplay, kPanelRecheckDelay);
 }
 
 // Three tests in order, each later one overriding what an earlier one showed. Without a score keeper
 // the coin tests are skipped.
 void Health::CheckWhichButtonToDisplay() {
     const gm::SceneObject* keeperObject = CoinsInt.get();
-    if (const HighScore::Score* keeper = keeperObject ? keeperObject->getComponent<HighScore::Score>() : nullptr) {
-        if (armor < kFullArmour && keeper->coins >= kArmourPrice) {
+    if (const HighScore::Score* keeper =
+            keeperObject ? keeperObject->getComponent<HighScore::Score>() : nullptr) {
+        if (armor < kFullArmour && keeper->coins >= game::price::kArmour) {
             setActive(BuyArmor, true);
             setActive(ArmorIsFull, false);
             setActive(NotEnoughCoinsForArmor, false);
         }
-        if (keeper->coins < kArmourPrice) {
+        if (keeper->coins < game::price::kArmour) {
             setActive(ArmorIsFull, false);
             setActive(BuyArmor, false);
             setActive(NotEnoughCoinsForArmor, true);
@@ -147,7 +150,9 @@ void Health::hardmode() {
     curHealth = kHardModeHealth;
 }
 
-void Health::DisableHurtImage() { setActive(HurtImage, false); }
+void Health::DisableHurtImage() {
+    setActive(HurtImage, false);
+}
 
 void Health::React() {
     if (armor < 0) {
@@ -172,7 +177,7 @@ void Health::onTriggerExit(gm::Collider& other) {
     }
     if (o.compareTag(tag::Ghoul)) {
         beingattacked = false;
-        invoke(gm::Name("DisableHurtImage"), kHurtImageHideDelay);
+        invoke(msg::DisableHurtImage, kHurtImageHideDelay);
     }
 }
 

@@ -30,32 +30,31 @@ class Health : public gm::Component {
     GM_COMPONENT(Health)
 public:
     static constexpr std::int32_t kSmallestArmourBlow = 10;  // weaker losses are ignored while armour lasts
-    static constexpr std::int32_t kLowHealth = 20;          // inclusive: breathing (and vibration) at or below
-    static constexpr std::int32_t kFullArmour = 30;         // set by buying and reviving; full at or above
-    static constexpr std::int32_t kArmourPrice = 100;       // coins the booth panels ask for
+    static constexpr std::int32_t kLowHealth = 20;   // inclusive: breathing (and vibration) at or below
+    static constexpr std::int32_t kFullArmour = 30;  // set by buying and reviving; full at or above
     static constexpr std::int32_t kHardModeHealth = 50;
-    static constexpr double kPanelRecheckDelay = 0.2;       // game seconds after buying armour
-    static constexpr double kHurtImageHideDelay = 3.0;      // game seconds after a zombie leaves
+    static constexpr double kPanelRecheckDelay = 0.2;   // game seconds after buying armour
+    static constexpr double kHurtImageHideDelay = 3.0;  // game seconds after a zombie leaves
 
-    std::int32_t maxHealth = 50;   // upper bound of health; at least 1 after an adjustment
-    std::int32_t curHealth = 50;   // 0..maxHealth after an adjustment
-    std::int32_t armor = 10;       // 0 or more after an adjustment
-    gm::Ref<gm::Text> Life;        // HUD text showing curHealth
-    gm::Ref<gm::Text> Armor;       // HUD text showing armor
-    std::int32_t armorbroke = 0;   // adjustments made while armour was 0, 0..3
+    std::int32_t maxHealth = 50;  // upper bound of health; at least 1 after an adjustment
+    std::int32_t curHealth = 50;  // 0..maxHealth after an adjustment
+    std::int32_t armor = 10;      // 0 or more after an adjustment
+    gm::Ref<gm::Text> Life;       // HUD text showing curHealth
+    gm::Ref<gm::Text> Armor;      // HUD text showing armor
+    std::int32_t armorbroke = 0;  // adjustments made while armour was 0, 0..3
     bool VibrateWhenLowHealth = false;
     gm::Ref<gm::AudioSource> BreathingScaredAudio;  // off while dead
-    gm::AssetRef BreathingScared;  // played once per low-health hit
-    gm::ObjectRef Sound;           // the level's sound object; hidden while dead
-    gm::ObjectRef HurtImage;       // overlay over the view while a zombie touches the player
-    gm::ObjectRef CoinsInt;        // carries the score keeper, whose coins decide the booth panels
+    gm::AssetRef BreathingScared;                   // played once per low-health hit
+    gm::ObjectRef Sound;                            // the level's sound object; hidden while dead
+    gm::ObjectRef HurtImage;                        // overlay over the view while a zombie touches the player
+    gm::ObjectRef CoinsInt;  // carries the score keeper, whose coins decide the booth panels
     gm::ObjectRef NotEnoughCoinsForArmor;
-    gm::ObjectRef BuyArmor;        // the booth panel holding the buy control
+    gm::ObjectRef BuyArmor;  // the booth panel holding the buy control
     gm::ObjectRef ArmorIsFull;
-    gm::ObjectRef GameOver;        // the game-over screen
-    gm::ObjectRef TheCanvas;       // the HUD canvas, carrying MyPauseMenu
-    bool beingattacked = false;    // a blow landed; cleared when a zombie leaves the trigger volume
-    bool ZombieSound = false;      // zombies' own voices may play; switched on before the first frame
+    gm::ObjectRef GameOver;      // the game-over screen
+    gm::ObjectRef TheCanvas;     // the HUD canvas, carrying MyPauseMenu
+    bool beingattacked = false;  // a blow landed; cleared when a zombie leaves the trigger volume
+    bool ZombieSound = false;    // zombies' own voices may play; switched on before the first frame
 
     // The Health on `object` or its nearest ancestor: the player's one Health from the player object
     // and from any object beneath it (the "PlayerController" camera object). nullptr when none.
@@ -64,7 +63,7 @@ public:
     // adj < 0 is a blow, > 0 a heal, 0 a refresh.
     void AddjustCurrentHealth(std::int32_t adj);
     // Armour to 30 (no coins taken: the buy control also calls the score keeper's ArmorCost), the
-    // panels re-evaluated 0.2 s later.
+    // panels re-evaluated 0.2 s later. The panels ask for game::price::kArmour (core/Prices.h).
     void BuyArmour();
     void CheckWhichButtonToDisplay();
     void hardmode();

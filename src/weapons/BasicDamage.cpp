@@ -46,7 +46,6 @@ GM_REGISTER(BasicDamage, "BasicDamage", UltraReal::WeaponSystem::UltraRealDamage
 
 namespace {
 
-const gm::Name kDamageFinished{"DamageFinished"};
 constexpr double kStaggerSeconds = 1;  // game seconds
 constexpr double kCorpseSeconds = 20;  // game seconds a body lies before it is removed
 
@@ -113,7 +112,7 @@ void BasicDamage::OnDamaged(float damage) {
     if (damage > 1 && !AnimationPlaying && health < 20 && health != 0) {
         AnimationPlaying = true;
         setStartMoving(object(), false);
-        invoke(kDamageFinished, kStaggerSeconds);
+        invoke(msg::DamageFinished, kStaggerSeconds);
         if (gm::Animator* a = animator.get()) a->play("damage");
     }
     targetshealth = hudText();
@@ -177,14 +176,23 @@ void BasicDamage::shutDown() {
 void BasicDamage::rollForDrop() {
     gm::Chance& chance = host().chance();
     RandomValue = chance.range(40, 99);
-    const std::int32_t b = GetReferences::isOn(GetReferences::ChainSaw) ? chance.range(1, 2) : chance.range(1, 5);
+    const std::int32_t b =
+        GetReferences::isOn(GetReferences::ChainSaw) ? chance.range(1, 2) : chance.range(1, 5);
     host().log().info(std::to_string(b));
     if (perkdropped) return;
     switch (RandomValue) {
-        case 96: activateDrop(SlowTimePerkObject); break;
-        case 97: activateDrop(BoomPerkObject); break;
-        case 98: activateDrop(InstantKillPerkObject); break;
-        case 99: activateDrop(DoublePointsPerkObject); break;
+        case 96:
+            activateDrop(SlowTimePerkObject);
+            break;
+        case 97:
+            activateDrop(BoomPerkObject);
+            break;
+        case 98:
+            activateDrop(InstantKillPerkObject);
+            break;
+        case 99:
+            activateDrop(DoublePointsPerkObject);
+            break;
         default:
             if (RandomValue > 69) break;
             if (b == 2) activateDrop(MoneyDrop);

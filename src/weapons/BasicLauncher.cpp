@@ -20,9 +20,6 @@ using UltraReal::WeaponSystem::UltraRealAmmoBase;
 
 namespace {
 
-const gm::Name kResetMotionPivotPos{"ResetMotionPivotPos"};
-const gm::Name kResetRotation{"ResetRotation"};
-const gm::Name kLookDownIronSigns{"LookDownIronSigns"};
 constexpr float kShotAnimationSeconds = 0.375f;
 constexpr float kSpreadDegrees = 2;
 constexpr std::int32_t kMostRoundsToBuyAt = 997;  // a purchase above this adds nothing
@@ -103,8 +100,8 @@ void BasicLauncher::Fire() {
             reloading = true;
             animator->play("Fire");
         }
-        invoke(kResetMotionPivotPos, kShotAnimationSeconds);
-        invoke(kResetRotation, kShotAnimationSeconds);
+        invoke(msg::ResetMotionPivotPos, kShotAnimationSeconds);
+        invoke(msg::ResetRotation, kShotAnimationSeconds);
         UltraRealLauncherBase::Fire();
         if (heavyGunHeld()) {
             showCount(heavyammotext, HeavyExtraAmmo);
@@ -144,7 +141,7 @@ void BasicLauncher::Reload() {
     UltraRealLauncherBase::Reload();
     // Leave the sights first: the weapon controls show the hip view and move the muzzle back.
     if (gm::Component* controls = object().getComponent("BasicInputExample"))
-        host().call(*controls, kLookDownIronSigns);
+        host().call(*controls, msg::LookDownIronSigns);
     if (GetReferences::isOn(GetReferences::Sniper))
         host().send(GetReferences::Sniper.get(), msg::ReloadSniper, gm::kNoArgument, gm::Receiver::Optional);
     reloadFrom(ExtraAmmo);
@@ -165,8 +162,8 @@ void BasicLauncher::reloadFrom(std::int32_t& reserve) {
     if (gm::Animator* animator = _animator.get()) {
         reloading = true;
         animator->play("Reload");
-        invoke(kResetRotation, _reloadDelay);
-        invoke(kResetMotionPivotPos, _reloadDelay);
+        invoke(msg::ResetRotation, _reloadDelay);
+        invoke(msg::ResetMotionPivotPos, _reloadDelay);
     }
     _nextShotTime = now() + _reloadDelay;
     // A reserve smaller than a magazine all goes in, on top of what is left (10 + 15 in a 20-round
