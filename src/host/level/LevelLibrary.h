@@ -17,7 +17,8 @@
 //               "overrides": [ { "path": "Child/Grandchild" ("" for the root), "active": false,
 //                                "components": [ component, ... ] } ] }
 //             where an override component sets fields of the first component of that type at the path
-//             (or adds the component when the object has none).
+//             (or adds the component when the object has none). A path name "*" stands for every object
+//             at that place ("PlayerController/*"); such an override only sets components they have.
 //   component: { "type": "HighScore.Score" (required), "enabled": true, "fields": { "name": value } }
 //   value:     a number, true/false, a string; the name of the value for an enumerated field ("Spot");
 //              [x,y], [x,y,z], [x,y,z,w] or "#rrggbb[aa]" for vectors and colours; [ ... ] for lists;

@@ -280,6 +280,10 @@ void LevelParser::placeTemplate(const Json& o, int parent) {
     }
 }
 
+// An override's path names one object of the placed template, or with "*" for a whole name every
+// object at that place ("PlayerController/*": each child of PlayerController). A wildcard override sets
+// fields only on the matched objects that have the component already and adds none, so one entry can
+// wire every gun under an object without giving its camera a gun.
 void LevelParser::readOverride(const Json& ov, int root, int end) {
     if (!ov.is_object()) refuse(at(root), "an override must be an object with \"path\"");
     std::string path;
@@ -287,23 +291,57 @@ void LevelParser::readOverride(const Json& ov, int root, int end) {
         if (!it->is_string()) refuse(at(root), "an override's \"path\" must be a string");
         path = it->get<std::string>();
     }
-    int object = root;
-    if (!path.empty()) {
-        object = -1;
-        const std::string full = objects_[static_cast<std::size_t>(root)].path + "/" + path;
-        for (int i = root; i < end; ++i)
-            if (objects_[static_cast<std::size_t>(i)].path == full) {
-                object = i;
-                break;
-            }
-        if (object < 0) refuse(at(root), "override path " + inQuotes(path) + " is not in the template");
+    std::vector<int> targets;
+    if (path.empty()) {
+        targets.push_back(root);
+    } else {
+        const std::string prefix = objects_[static_cast<std::size_t>(root)].path + "/";
+        for (int i = root + 1; i < end; ++i)
+            if (pathMatches(objects_[static_cast<std::size_t>(i)].path, prefix, path)) targets.push_back(i);
+        if (targets.empty()) refuse(at(root), "override path " + inQuotes(path) + " is not in the template");
     }
-    checkKeys(ov, kOverrideKeys, at(object));
-    if (auto it = ov.find("active"); it != ov.end()) {
-        if (!it->is_boolean()) refuse(at(object), "\"active\" must be true or false");
-        objects_[static_cast<std::size_t>(object)].active = it->get<bool>();
+    const bool wildcard = path.find('*') != std::string::npos;
+    if (!wildcard) targets.resize(1);  // a plain path names the first object of that path
+    for (int object : targets) {
+        checkKeys(ov, kOverrideKeys, at(object));
+        if (auto it = ov.find("active"); it != ov.end()) {
+            if (!it->is_boolean()) refuse(at(object), "\"active\" must be true or false");
+            objects_[static_cast<std::size_t>(object)].active = it->get<bool>();
+        }
     }
-    readComponents(ov, object, true);
+    if (!wildcard) return readComponents(ov, targets.front(), true);
+    auto list = ov.find("components");
+    if (list == ov.end()) return;
+    if (!list->is_array()) refuse(at(root), "\"components\" must be a list");
+    for (const Json& c : *list) {
+        const TypeInfo& type = componentType(c, at(root));
+        bool any = false;
+        for (int object : targets) {
+            if (!hasComponent(object, type)) continue;
+            readComponent(c, object, true);
+            any = true;
+        }
+        if (!any) refuse(at(root), "no object at " + inQuotes(path) + " has a " + type.name() + " to override");
+    }
+}
+
+bool LevelParser::pathMatches(std::string_view full, std::string_view prefix, std::string_view pattern) {
+    if (full.substr(0, prefix.size()) != prefix) return false;
+    full.remove_prefix(prefix.size());
+    while (true) {
+        const std::size_t a = full.find('/'), b = pattern.find('/');
+        const std::string_view name = full.substr(0, a), want = pattern.substr(0, b);
+        if (want != "*" && want != name) return false;
+        if (a == std::string_view::npos || b == std::string_view::npos) return a == b;
+        full.remove_prefix(a + 1);
+        pattern.remove_prefix(b + 1);
+    }
+}
+
+bool LevelParser::hasComponent(int object, const TypeInfo& type) const {
+    for (const PreparedComponent& c : objects_[static_cast<std::size_t>(object)].components)
+        if (c.type->isA(type)) return true;
+    return false;
 }
 
 // ---- second pass: field values -------------------------------------------------------------------

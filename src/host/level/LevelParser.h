@@ -97,6 +97,8 @@ private:
     void parseObject(const Json& o, int parent);
     void placeTemplate(const Json& o, int parent);
     void readOverride(const Json& ov, int root, int end);
+    static bool pathMatches(std::string_view full, std::string_view prefix, std::string_view pattern);
+    bool hasComponent(int object, const TypeInfo& type) const;
     void finish();
 
     LevelLibrary& library_;

@@ -217,6 +217,31 @@ TEST_F(LevelLibraryTest, TemplateCopiesPointInsideTheCopyAndKeepOutsideTargets) 
     EXPECT_EQ(reader.widget.get(), box.getComponent<Widget>());
 }
 
+TEST_F(LevelLibraryTest, AWildcardOverrideSetsEveryMatchingComponentAndAddsNone) {
+    writeTemplate("Rack", R"({"object": {"name": "Rack", "children": [
+        {"name": "Gun1", "components": [{"type": "Level.Widget"}]},
+        {"name": "Camera"},
+        {"name": "Gun2", "components": [{"type": "Level.Widget", "fields": {"count": 5}}],
+         "children": [{"name": "Sight", "components": [{"type": "Level.Widget"}]}]}]}})");
+    auto roots = load(R"({"objects": [{"template": "Rack", "overrides": [
+        {"path": "*", "components": [{"type": "Level.Widget", "fields": {"count": 9}}]},
+        {"path": "*/Sight", "active": false}]}]})");
+    ASSERT_EQ(roots.size(), 1u);
+    SceneObject& rack = *roots[0];
+    EXPECT_EQ(rack.child(0)->getComponent<Widget>()->count, 9);
+    EXPECT_EQ(rack.child(1)->components().size(), 0u) << "the camera gets no widget";
+    EXPECT_EQ(rack.child(2)->getComponent<Widget>()->count, 9);
+    EXPECT_EQ(rack.child(2)->child(0)->getComponent<Widget>()->count, 0) << "\"*\" is one name, not a subtree";
+    EXPECT_FALSE(rack.child(2)->child(0)->activeSelf());
+
+    std::string error;
+    EXPECT_FALSE(parse(R"({"objects": [{"template": "Rack", "overrides": [
+        {"path": "*", "components": [{"type": "Level.Everything", "fields": {"real": 1}}]}]}]})", &error));
+    EXPECT_EQ(error, "Test.json: Rack: no object at \"*\" has a Level.Everything to override");
+    EXPECT_FALSE(parse(R"({"objects": [{"template": "Rack", "overrides": [{"path": "*/Scope"}]}]})", &error));
+    EXPECT_EQ(error, "Test.json: Rack: override path \"*/Scope\" is not in the template");
+}
+
 TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
     struct Case {
         const char* what;
