@@ -78,8 +78,7 @@ std::string hex(std::uint64_t h) {
     return text;
 }
 
-// Every sound as it was made when the recipes still lived in the host, the same in optimised and
-// sanitizer builds.
+// Every sound as players hear it, FNV-1a of its samples: the same in optimised and sanitizer builds.
 const std::map<std::string, std::uint64_t> kPinned = {
     {"pistol_shot", 0x210ad0107acad22dull},
     {"rifle_shot", 0x0703445aedcf3c1aull},

@@ -14,10 +14,10 @@
 // nothing audible. Either way, played() records every play request, for tests and replays.
 //
 // Sounds. With synthesizeSounds, the names of every sound registered with the synthesizer
-// (SoundSynth.h; the game registers its own) are registered with options.library as "sound" assets at
-// construction, so a level that names a sound the game does not have is refused at load. Each sound is made the first time it is asked for, or all of them at
-// construction with preloadSounds (the game does that, so no frame waits; tests pay only for what
-// they play).
+// (SoundSynth.h; the game registers its own) are registered with options.library as "sound" assets
+// at construction, so a level that names a sound the game does not have is refused at load. Each
+// sound is made the first time it is asked for, or all of them at construction with preloadSounds
+// (the game does that, so no frame waits; tests pay only for what they play).
 
 #include <cstdint>
 #include <deque>
