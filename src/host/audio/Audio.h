@@ -13,11 +13,11 @@
 // Backends. headless (or no device that opens) gives the silent backend: the same voices and timing,
 // nothing audible. Either way, played() records every play request, for tests and replays.
 //
-// Sounds. With synthesizeSounds, the names of the game's own sounds (SoundSynth.h) are registered
-// with options.library as "sound" assets at construction, so a level that names a sound the game does
-// not have is refused at load. Each sound is made the first time it is asked for, or all of them at
-// construction with preloadSounds (the game does that, so no frame waits; tests pay only for what
-// they play).
+// Sounds. With synthesizeSounds, the names of every sound registered with the synthesizer
+// (SoundSynth.h; the game registers its own) are registered with options.library as "sound" assets
+// at construction, so a level that names a sound the game does not have is refused at load. Each
+// sound is made the first time it is asked for, or all of them at construction with preloadSounds
+// (the game does that, so no frame waits; tests pay only for what they play).
 
 #include <cstdint>
 #include <deque>
@@ -43,7 +43,7 @@ class LevelLibrary;
 struct AudioOptions {
     bool headless = false;             // the silent backend; no device is opened
     LevelLibrary* library = nullptr;   // told the name of every clip added (not owned; may be null)
-    bool synthesizeSounds = true;      // offer the game's synthesized sounds
+    bool synthesizeSounds = true;      // offer every sound registered with the synthesizer
     bool preloadSounds = false;        // make them all at construction rather than on first use
     // A backend to use instead of opening one (tests); overrides headless.
     std::unique_ptr<AudioBackend> backend;

@@ -364,9 +364,11 @@ TEST(AudioSystem, WithoutAnAudioSourcesAreSilentAndTheSilentBackendIsUsedHeadles
     HostOptions options;
     options.logSink = &sink;
     Host host(std::move(options));
+    const std::vector<std::string>& names = synthesizedSoundNames();
+    ASSERT_FALSE(names.empty()) << "the game registers its sounds; this test links it";
     SceneObject* o = host.createObject("Gun");
     AudioSource* s = o->addComponent<AudioSource>();
-    s->clip = {"sound", "pistol_shot"};
+    s->clip = {"sound", names.front()};
     s->play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(Audio::current(), nullptr);
@@ -376,10 +378,10 @@ TEST(AudioSystem, WithoutAnAudioSourcesAreSilentAndTheSilentBackendIsUsedHeadles
         headless.headless = true;
         headless.library = &library;
         Audio audio(host, std::move(headless));
-        // Every game sound is known to level data at once, and made when first asked for.
-        for (const std::string& name : synthesizedSoundNames()) EXPECT_TRUE(library.hasAsset({"sound", name})) << name;
-        EXPECT_EQ(audio.clipNames().size(), synthesizedSoundNames().size());
-        EXPECT_EQ(audio.clip("pistol_shot")->samples, synthesizeSound("pistol_shot")->samples);
+        // Every registered sound is known to level data at once, and made when first asked for.
+        for (const std::string& name : names) EXPECT_TRUE(library.hasAsset({"sound", name})) << name;
+        EXPECT_EQ(audio.clipNames(), names);
+        EXPECT_EQ(audio.clip(names.front())->samples, synthesizeSound(names.front())->samples);
         EXPECT_EQ(audio.clip("kazoo"), nullptr);
         EXPECT_EQ(Audio::current(), &audio);
         EXPECT_TRUE(audio.silent());

@@ -1,10 +1,11 @@
-// The game's synthesized sounds: every name makes a clip, each is audible, of a sensible length,
-// the same every time, and tells itself apart from every other by its spectrum and its envelope.
+// The synthesizer, with recipes of the test's own: how a clip is finished (fades, levelling,
+// rounding), that its noise follows its name, that the building blocks hold the ranges they state,
+// and that registered sounds come out the same alone as with the others. The game's own recipes
+// are tested in tests/ambience/GameSoundsTest.cpp.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -16,118 +17,131 @@
 namespace gm::test {
 namespace {
 
-double rms(const AudioClip& c) {
-    double sum = 0;
-    for (auto s : c.samples) sum += static_cast<double>(s) * s;
-    return std::sqrt(sum / static_cast<double>(c.samples.size())) / 32768;
+constexpr int kFullLevel = 27852;  // 85 % of 32767, to the nearest
+
+void steady(synth::Builder& b) {
+    b.render(0.1, [](double) { return 2.0; });
+}
+void faintNegative(synth::Builder& b) {
+    b.render(0.1, [](double) { return -0.001; });
+}
+void silence(synth::Builder& b) {
+    b.render(0.1, [](double) { return 0.0; });
+}
+void nothing(synth::Builder&) {}
+void noise(synth::Builder& b) {
+    b.render(0.1, [&](double) { return b.noise.white(); });
 }
 
-// Energy at 12 frequencies from 60 Hz to 8 kHz (Goertzel), then energy in 8 equal stretches of time,
-// each part scaled to sum to 1: a coarse fingerprint of what a sound is and how it moves.
-std::vector<double> fingerprint(const AudioClip& c) {
-    std::vector<double> f;
-    double total = 0;
-    for (int k = 0; k < 12; ++k) {
-        const double hz = 60 * std::pow(8000.0 / 60, k / 11.0);
-        const double w = 2 * std::cos(2 * std::numbers::pi * hz / c.sampleRate);
-        double s1 = 0, s2 = 0;
-        for (auto x : c.samples) {
-            const double s0 = x / 32768.0 + w * s1 - s2;
-            s2 = s1;
-            s1 = s0;
+TEST(SoundSynth, AClipIsLevelledToItsPeakAndFadedAtTheEndsUnlessItLoops) {
+    struct Case {
+        void (*make)(synth::Builder&);
+        bool loops;
+        int level;  // the sample its steady part comes out at
+    };
+    for (const Case& c : {Case{steady, false, kFullLevel}, Case{steady, true, kFullLevel},
+                          Case{faintNegative, false, -kFullLevel}}) {
+        SCOPED_TRACE(std::string(c.loops ? "loop " : "") + std::to_string(c.level));
+        const auto clip = synthesize({"tone", c.make, c.loops});
+        const std::vector<std::int16_t>& s = clip->samples;
+        ASSERT_EQ(s.size(), 2205u);  // 0.1 s at 22050 Hz
+        EXPECT_EQ(clip->name, "tone");
+        EXPECT_EQ(clip->sampleRate, kSynthSampleRate);
+        EXPECT_EQ(s[s.size() / 2], c.level);
+        if (c.loops) {
+            EXPECT_TRUE(std::all_of(s.begin(), s.end(), [&](std::int16_t x) { return x == c.level; }));
+            continue;
         }
-        f.push_back(std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - w * s1 * s2)));
-        total += f.back();
+        // 0.5 ms in (11 samples), 3 ms out (66 samples), each a straight ramp from and to silence.
+        EXPECT_EQ(s.front(), 0);
+        EXPECT_EQ(s.back(), 0);
+        EXPECT_EQ(s[11], c.level);
+        EXPECT_EQ(s[s.size() - 67], c.level);
+        for (std::size_t i = 1; i <= 11; ++i) EXPECT_GT(std::abs(s[i]), std::abs(s[i - 1])) << i;
+        for (std::size_t i = s.size() - 66; i < s.size(); ++i) EXPECT_LT(std::abs(s[i]), std::abs(s[i - 1])) << i;
     }
-    for (double& x : f) x /= total;
-    const std::size_t n = c.samples.size();
-    double energy = 0;
-    std::array<double, 8> part{};
-    for (std::size_t i = 0; i < n; ++i) {
-        part[i * 8 / n] += static_cast<double>(c.samples[i]) * c.samples[i];
-        energy += static_cast<double>(c.samples[i]) * c.samples[i];
-    }
-    for (double p : part) f.push_back(p / energy);
-    return f;
 }
 
-double distance(const std::vector<double>& a, const std::vector<double>& b) {
-    double d = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
-    return d;
+TEST(SoundSynth, SilenceStaysSilentAndARecipeThatRendersNothingMakesAnEmptyClip) {
+    const auto quiet = synthesize({"quiet", silence});
+    ASSERT_EQ(quiet->samples.size(), 2205u);
+    EXPECT_TRUE(std::all_of(quiet->samples.begin(), quiet->samples.end(), [](std::int16_t x) { return x == 0; }));
+    const auto empty = synthesize({"empty", nothing});
+    EXPECT_EQ(empty->name, "empty");
+    EXPECT_TRUE(empty->samples.empty());
+    EXPECT_EQ(empty->length(), 0.0);
 }
 
-class SoundSynth : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { sounds_ = new std::vector(synthesizeAllSounds()); }
-    static void TearDownTestSuite() {
-        delete sounds_;
-        sounds_ = nullptr;
+TEST(SoundSynth, TheNoiseOfASoundFollowsItsName) {
+    const auto a = synthesize({"hiss_a", noise});
+    EXPECT_EQ(synthesize({"hiss_a", noise})->samples, a->samples);
+    EXPECT_NE(synthesize({"hiss_b", noise})->samples, a->samples);
+    // White noise: both signs, and levelled so its biggest sample is at the full level.
+    const auto [lo, hi] = std::minmax_element(a->samples.begin(), a->samples.end());
+    EXPECT_LT(*lo, -kFullLevel / 2);
+    EXPECT_GT(*hi, kFullLevel / 2);
+    EXPECT_EQ(std::max(-*lo, static_cast<int>(*hi)), kFullLevel);
+}
+
+// The biggest output of `filter` over the second half of a second of a sine at `hz`.
+template <class Filter>
+double response(Filter filter, double hz) {
+    double biggest = 0;
+    for (int i = 0; i < kSynthSampleRate; ++i) {
+        const double y = filter(std::sin(2 * std::numbers::pi * hz * i / kSynthSampleRate));
+        if (i > kSynthSampleRate / 2) biggest = std::max(biggest, std::abs(y));
     }
-    static const std::vector<std::shared_ptr<const AudioClip>>& sounds() { return *sounds_; }
+    return biggest;
+}
 
-private:
-    static inline std::vector<std::shared_ptr<const AudioClip>>* sounds_ = nullptr;
-};
+TEST(SoundSynth, TheBuildingBlocksKeepTheirRanges) {
+    for (double cycles = -3; cycles < 3; cycles += 0.0137)
+        ASSERT_NEAR(synth::cycleSine(cycles), std::sin(2 * std::numbers::pi * cycles), 1e-6) << cycles;
 
-TEST_F(SoundSynth, EveryNameMakesAnAudibleClipOfASensibleLength) {
-    const auto& names = synthesizedSoundNames();
-    ASSERT_EQ(sounds().size(), names.size());
+    // Every wave stays in -1..1, and one of 441 Hz repeats every 50 samples.
+    synth::Osc sine, saw, square, triangle;
+    std::vector<double> first;
+    for (int i = 0; i < 500; ++i) {
+        const double waves[] = {sine.sine(441), saw.saw(441), square.square(441), triangle.triangle(441)};
+        for (double w : waves) ASSERT_LE(std::abs(w), 1.0) << i;
+        if (i < 50) first.push_back(waves[0]);
+        else EXPECT_NEAR(waves[0], first[i % 50], 1e-9) << i;
+    }
+
+    EXPECT_DOUBLE_EQ(synth::noteHz(0), 440);
+    EXPECT_DOUBLE_EQ(synth::noteHz(12), 880);
+    EXPECT_DOUBLE_EQ(synth::noteHz(-24), 110);
+
+    // The low-pass keeps the bass and loses the treble; the band-pass rings at its centre.
+    const auto lowPass = [](double hz) {
+        synth::LowPass f;
+        return response([&](double x) { return f(x, 200); }, hz);
+    };
+    EXPECT_GT(lowPass(20), 0.9);
+    EXPECT_LT(lowPass(5000), 0.1);
+    const auto bandPass = [](double hz) {
+        synth::BandPass f;
+        return response([&](double x) { return f(x, 1000, 4); }, hz);
+    };
+    EXPECT_GT(bandPass(1000), 5 * bandPass(100));
+    EXPECT_GT(bandPass(1000), 5 * bandPass(8000));
+}
+
+TEST(SoundSynth, RegisteredSoundsAreSortedByNameAndComeOutTheSameAloneAsWithTheOthers) {
+    const std::vector<std::string>& names = synthesizedSoundNames();
+    ASSERT_FALSE(names.empty()) << "the game registers its sounds; this test links it";
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    const auto all = synthesizeAllSounds();
+    ASSERT_EQ(all.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const AudioClip& c = *sounds()[i];
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(c.name, names[i]);
-        EXPECT_EQ(c.sampleRate, kSynthSampleRate);
-        EXPECT_GT(rms(c), 0.02);  // audible over its length (a reload is two clicks and a rattle)
-        const auto peak = std::max_element(c.samples.begin(), c.samples.end(),
-                                           [](auto a, auto b) { return std::abs(a) < std::abs(b); });
-        EXPECT_GT(std::abs(*peak), 25000);  // levelled to near full scale
-        EXPECT_GE(c.length(), 0.05);
-        EXPECT_LE(c.length(), names[i] == "music_loop" ? 8.0 : 2.0);
+        EXPECT_EQ(all[i]->name, names[i]);
+        const auto alone = synthesizeSound(names[i]);
+        ASSERT_NE(alone, nullptr) << names[i];
+        EXPECT_EQ(alone->samples, all[i]->samples) << names[i];
     }
-}
-
-TEST_F(SoundSynth, TheGameFindsTheSoundsItNeeds) {
-    const auto& names = synthesizedSoundNames();
-    for (const char* needed : {"pistol_shot", "rifle_shot", "shotgun_shot", "sniper_shot", "rocket_launch", "plasma_zap",
-                               "pizza_thunk", "reload", "empty_click", "shell_tink", "zombie_groan", "fire_zombie_groan",
-                               "slime_zombie_groan", "zombie_hurt", "zombie_death", "footstep_1", "footstep_2", "buzz",
-                               "laugh", "roar", "music_loop", "camera_shutter", "coin", "powerup_money",
-                               "powerup_health", "powerup_slowtime", "powerup_instantkill", "powerup_boom",
-                               "powerup_doublepoints", "explosion", "chainsaw"})
-        EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
     EXPECT_EQ(synthesizeSound("kazoo"), nullptr);
-}
-
-TEST_F(SoundSynth, EachSoundIsTheSameAloneAndOnEveryRun) {
-    for (const auto& clip : sounds()) {
-        auto again = synthesizeSound(clip->name);
-        ASSERT_NE(again, nullptr);
-        EXPECT_EQ(again->samples, clip->samples) << clip->name;
-    }
-}
-
-TEST_F(SoundSynth, LoopsJoinWithoutAClick) {
-    for (const char* name : {"music_loop", "buzz", "chainsaw"}) {
-        const auto clip = synthesizeSound(name);
-        const AudioClip& c = *clip;
-        // Whole seconds, so every tone fits whole cycles; the seam is no bigger a step than the
-        // sound takes inside itself.
-        EXPECT_EQ(c.samples.size() % kSynthSampleRate, 0u) << name;
-        int biggestStep = 0;
-        for (std::size_t i = 1; i < c.samples.size(); ++i)
-            biggestStep = std::max(biggestStep, std::abs(c.samples[i] - c.samples[i - 1]));
-        EXPECT_LE(std::abs(c.samples.front() - c.samples.back()), biggestStep) << name;
-    }
-}
-
-TEST_F(SoundSynth, EverySoundIsDistinctFromEveryOther) {
-    std::vector<std::vector<double>> prints;
-    for (const auto& c : sounds()) prints.push_back(fingerprint(*c));
-    for (std::size_t i = 0; i < prints.size(); ++i)
-        for (std::size_t j = i + 1; j < prints.size(); ++j)
-            EXPECT_GT(distance(prints[i], prints[j]), 0.15)
-                << sounds()[i]->name << " sounds too much like " << sounds()[j]->name;
+    EXPECT_EQ(synthesizeSound(""), nullptr);
 }
 
 }  // namespace
