@@ -9,7 +9,6 @@
 
 namespace gm {
 
-using detail::toBt;
 using detail::toGlm;
 
 void PhysicsWorld::sync() {
