@@ -107,9 +107,9 @@ public:
     // The Bullet world itself, for tools and benchmarks; game code uses the calls above.
     btDiscreteDynamicsWorld& bulletWorld();
 
-    // In the source file; public only so that its file-local helpers may name them.
-    struct Impl;   // Bullet's objects and the bookkeeping
-    struct Query;  // the filters of queries and sweeps
+    // In the private headers beside this one; public only so that file-local helpers may name them.
+    struct Impl;   // Bullet's objects and the bookkeeping (PhysicsWorldImpl.h)
+    struct Query;  // the filters of queries and sweeps (PhysicsWorldQuery.h)
 
 private:
     friend class Collider;
