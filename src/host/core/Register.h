@@ -30,7 +30,7 @@
 // whether it has work for it or not; the base tells the host which of them have none, so that those
 // are not called every frame for nothing:
 //
-//     // Behaviour.h, after the class
+//     // Behaviour.h, right after the class
 //     template <>
 //     struct gm::HookForwarding<Behaviour> {
 //         template <class T>  // Behaviour or a type below it
@@ -40,11 +40,12 @@
 //         }
 //     };
 //
-// GM_IDLE_FORWARD gives the flag while T leaves the hook that one is forwarded to as the base's own,
-// empty one. The host then calls the host hook for T only if T, or a base between T and Behaviour,
-// overrides it itself (that override replaces the forwarding). A forwarded onStart with nothing to
-// do is still called for a type that keeps a per-frame hook: the start pass decides in which frame
-// those begin. Each component type befriends HookForwarding, so protected overrides count as well.
+// GM_IDLE_FORWARD(T, Behaviour, OnUpdate, Update) gives Update while T still has Behaviour's own,
+// empty OnUpdate. The host then skips onUpdate for T, as long as T's onUpdate is Behaviour's: if T,
+// or a base between T and Behaviour, overrides onUpdate itself, that override replaces the
+// forwarding and is called. A forwarded onStart with nothing to do is still called for a type that
+// keeps a per-frame hook, because the start pass decides in which frame those begin. Every component
+// type befriends HookForwarding, so the check sees protected and private overrides too.
 
 #include <string>
 #include <string_view>
@@ -257,14 +258,15 @@ struct HookForwarding {
 
 namespace detail {
 
-// One hook's part of a type's hook mask, from the type of the type's `&T::onXxx`.
+// One hook's part of a type's hook mask, from decltype(&T::onXxx): its class is the one that declared
+// T's override.
 struct HookBits {
     std::uint32_t overridden = 0;  // by the type or a base below Component
     std::uint32_t idle = 0;        // ... but that override is a forwarding base's and leads nowhere
 
     template <class T, class Override>
     static constexpr HookBits of(Hook hook) {
-        using Owner = typename MethodShape<Override>::Class;  // the class that declared the override
+        using Owner = typename MethodShape<Override>::Class;
         const auto bit = static_cast<std::uint32_t>(hook);
         if constexpr (std::is_same_v<Owner, Component>) {
             return {};

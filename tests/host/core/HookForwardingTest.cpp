@@ -2,7 +2,6 @@
 // below it only for the forwarded hooks they fill, or handle themselves.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,12 +101,6 @@ protected:
 };
 GM_REGISTER(Spawner, "Test.Forward.Spawner", Component) {}
 
-std::uint32_t bits(std::initializer_list<Hook> hooks) {
-    std::uint32_t out = 0;
-    for (Hook h : hooks) out |= static_cast<std::uint32_t>(h);
-    return out;
-}
-
 class HookForwardingTest : public HostFixture {
 protected:
     HookForwardingTest() { journal.clear(); }
@@ -126,12 +119,12 @@ TEST_F(HookForwardingTest, ATypeKeepsOnlyTheForwardedHooksItFillsOrHandlesItself
     // A forwarded start with nothing to do stays for a type with per-frame hooks (see the timing
     // test below) and goes for the others.
     const Case cases[] = {
-        {Behaviour::staticType(), bits({Hook::Destroy})},
-        {Ticker::staticType(), bits({Hook::Update, Hook::Start, Hook::Destroy})},
-        {TickerChild::staticType(), bits({Hook::Update, Hook::Start, Hook::Destroy})},
-        {Mover::staticType(), bits({Hook::Update, Hook::FixedUpdate, Hook::Start, Hook::Destroy})},
-        {Starter::staticType(), bits({Hook::Create, Hook::Start, Hook::Destroy})},
-        {OwnFrame::staticType(), bits({Hook::Update, Hook::Start, Hook::Destroy})},
+        {Behaviour::staticType(), hookMask({Hook::Destroy})},
+        {Ticker::staticType(), hookMask({Hook::Update, Hook::Start, Hook::Destroy})},
+        {TickerChild::staticType(), hookMask({Hook::Update, Hook::Start, Hook::Destroy})},
+        {Mover::staticType(), hookMask({Hook::Update, Hook::FixedUpdate, Hook::Start, Hook::Destroy})},
+        {Starter::staticType(), hookMask({Hook::Create, Hook::Start, Hook::Destroy})},
+        {OwnFrame::staticType(), hookMask({Hook::Update, Hook::Start, Hook::Destroy})},
     };
     for (const Case& c : cases) EXPECT_EQ(c.type.hooks(), c.hooks) << c.type.name();
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -151,15 +150,17 @@ public:  // the replacement table takes its address
 };
 
 TEST_F(UltraRealBehaviorBaseTest, EachHostEventReachesItsHookAndLateUpdateNone) {
+    // clang-format off
     const std::vector<std::string> expected = {
-        "OnAwake",         "OnEnabled",                  // added to an active object
-        "OnStart",         "OnFixedUpdate", "OnUpdate",  // first frame
-        "OnFixedUpdate",   "OnUpdate",                   // second frame
-        "OnImpact Wall 2",                               // a collision begins
-        "OnDisabled",      "OnEnabled",                  //
-        "OnFixedUpdate",   "OnUpdate",                   // third frame: no second start
-        "OnDisabled",                                    // destroyed
+        "OnAwake", "OnEnabled",                           // added to an active object
+        "OnStart", "OnFixedUpdate", "OnUpdate",           // first frame
+        "OnFixedUpdate", "OnUpdate",                      // second frame
+        "OnImpact Wall 2",                                // a collision begins
+        "OnDisabled", "OnEnabled",                        //
+        "OnFixedUpdate", "OnUpdate",                      // third frame: no second start
+        "OnDisabled",                                     // destroyed
     };
+    // clang-format on
     EXPECT_EQ(runEveryEvent<HookRecorder>(), expected);
 }
 
@@ -185,12 +186,6 @@ TEST_F(UltraRealBehaviorBaseTest, AnOwnHandlerForAnEventReplacesItsHookAndOnlyTh
     }
 }
 
-std::uint32_t bits(std::initializer_list<Hook> hooks) {
-    std::uint32_t out = 0;
-    for (Hook h : hooks) out |= static_cast<std::uint32_t>(h);
-    return out;
-}
-
 // The host calls a weapon type for an event only when the type fills its hook or handles the event
 // itself; the bases, and the casings and receivers without work per frame, are never called per
 // frame. A type with per-frame work keeps its start, empty or not (it holds the first frame back).
@@ -207,19 +202,19 @@ TEST_F(UltraRealBehaviorBaseTest, TheHostCallsEachWeaponTypeOnlyForTheEventsItHa
         {UltraRealWeaponSystemBase::staticType(), 0},
         {UltraRealLauncherBase::staticType(), 0},
         {UltraRealShellCasingBase::staticType(), 0},
-        {BasicShellCasing::staticType(), bits({Hook::CollisionEnter})},
-        {HealthGunAmmo::staticType(), bits({Hook::Start, Hook::CollisionEnter})},  // its own onStart
-        {Shrink::staticType(), bits({Hook::Start, Hook::CollisionEnter})},
-        {BasicAmmoRigidBody::staticType(), bits({Hook::Start, Hook::CollisionEnter})},
-        {BasicAmmoRayCast::staticType(), bits({Hook::Start, Hook::Update})},
-        {BasicLauncher::staticType(), bits({Hook::Start, Hook::FixedUpdate})},  // its own onFixedUpdate
-        {BasicDamageForForcefields::staticType(), bits({Hook::Start})},
-        {BasicDamage::staticType(), bits({Hook::Start, Hook::Update})},  // its own onStart and onUpdate
-        {MoveMuzzle::staticType(), bits({Hook::Start, Hook::Update})},
-        {HookRecorder::staticType(), bits({Hook::Create, Hook::Start, Hook::Update, Hook::FixedUpdate,
-                                           Hook::Enable, Hook::Disable, Hook::CollisionEnter})},
+        {BasicShellCasing::staticType(), hookMask({Hook::CollisionEnter})},
+        {HealthGunAmmo::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},  // its own onStart
+        {Shrink::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},
+        {BasicAmmoRigidBody::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},
+        {BasicAmmoRayCast::staticType(), hookMask({Hook::Start, Hook::Update})},
+        {BasicLauncher::staticType(), hookMask({Hook::Start, Hook::FixedUpdate})},  // its own onFixedUpdate
+        {BasicDamageForForcefields::staticType(), hookMask({Hook::Start})},
+        {BasicDamage::staticType(), hookMask({Hook::Start, Hook::Update})},  // its own onStart and onUpdate
+        {MoveMuzzle::staticType(), hookMask({Hook::Start, Hook::Update})},
+        {HookRecorder::staticType(), hookMask({Hook::Create, Hook::Start, Hook::Update, Hook::FixedUpdate,
+                                               Hook::Enable, Hook::Disable, Hook::CollisionEnter})},
         {OwnUpdate::staticType(), HookRecorder::staticType().hooks()},
-        {FrameCounter::staticType(), bits({Hook::Start, Hook::Update})},
+        {FrameCounter::staticType(), hookMask({Hook::Start, Hook::Update})},
     };
     for (const Case& c : cases) EXPECT_EQ(c.type.hooks(), c.hooks) << c.type.name();
 }
