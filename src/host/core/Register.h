@@ -22,7 +22,30 @@
 //     }
 //
 // Field types: bool, int32_t, float, std::string, glm::vec2/3/4, named enums (below), gm::ObjectRef,
-// gm::Ref<AnyComponent>, gm::TemplateRef, gm::AssetRef, gm::EventBinding, std::vector of any of these. Hooks must be protected or public overrides.
+// gm::Ref<AnyComponent>, gm::TemplateRef, gm::AssetRef, gm::EventBinding, std::vector of any of these. Hooks
+// must be protected or public overrides.
+//
+// Hook forwarding. A base may turn host hooks into hooks of its own (its onUpdate calling OnUpdate),
+// so that the types below it override OnUpdate instead. Each of them then overrides onUpdate
+// whether it has work for it or not; the base tells the host which of them have none, so that those
+// are not called every frame for nothing:
+//
+//     // Behaviour.h, right after the class
+//     template <>
+//     struct gm::HookForwarding<Behaviour> {
+//         template <class T>  // Behaviour or a type below it
+//         static constexpr std::uint32_t idleHooks() {
+//             return GM_IDLE_FORWARD(T, Behaviour, OnUpdate, Update) |
+//                    GM_IDLE_FORWARD(T, Behaviour, OnAwake, Create);
+//         }
+//     };
+//
+// GM_IDLE_FORWARD(T, Behaviour, OnUpdate, Update) gives Update while T still has Behaviour's own,
+// empty OnUpdate. The host then skips onUpdate for T, as long as T's onUpdate is Behaviour's: if T,
+// or a base between T and Behaviour, overrides onUpdate itself, that override replaces the
+// forwarding and is called. A forwarded onStart with nothing to do is still called for a type that
+// keeps a per-frame hook, because the start pass decides in which frame those begin. Every component
+// type befriends HookForwarding, so the check sees protected and private overrides too.
 
 #include <concepts>
 #include <span>
@@ -241,6 +264,53 @@ void startNamedSequence(Component& c, Name name, Sequence seq);
 
 }  // namespace detail
 
+// Which forwarded host hooks a type T leaves idle; a base that forwards none needs nothing here (see
+// the top of this file).
+template <class Base>
+struct HookForwarding {
+    template <class T>
+    static constexpr std::uint32_t idleHooks() {
+        return 0;
+    }
+};
+
+namespace detail {
+
+// One hook's part of a type's hook mask, from decltype(&T::onXxx): its class is the one that declared
+// T's override.
+struct HookBits {
+    std::uint32_t overridden = 0;  // by the type or a base below Component
+    std::uint32_t idle = 0;        // ... but that override is a forwarding base's and leads nowhere
+
+    template <class T, class Override>
+    static constexpr HookBits of(Hook hook) {
+        using Owner = typename MethodShape<Override>::Class;
+        const auto bit = static_cast<std::uint32_t>(hook);
+        if constexpr (std::is_same_v<Owner, Component>) {
+            return {};
+        } else {
+            return {bit, HookForwarding<Owner>::template idleHooks<T>() & bit};
+        }
+    }
+
+    constexpr HookBits operator|(HookBits other) const {
+        return {overridden | other.overridden, idle | other.idle};
+    }
+
+    // The hooks the host calls.
+    constexpr std::uint32_t called() const {
+        constexpr auto kStart = static_cast<std::uint32_t>(Hook::Start);
+        constexpr auto kPerFrame =
+            static_cast<std::uint32_t>(Hook::FixedUpdate) | static_cast<std::uint32_t>(Hook::Update) |
+            static_cast<std::uint32_t>(Hook::LateUpdate) | static_cast<std::uint32_t>(Hook::Gui);
+        std::uint32_t skipped = idle;
+        if (overridden & ~idle & kPerFrame) skipped &= ~kStart;  // the start pass holds the first frame back
+        return overridden & ~skipped;
+    }
+};
+
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -250,7 +320,8 @@ public:
     TypeBuilder& field(std::string_view name) {
         using Shape = detail::MemberShape<decltype(Member)>;
         using F = typename Shape::Field;
-        static_assert(std::is_base_of_v<typename Shape::Class, T>, "the field must belong to this type or a base");
+        static_assert(std::is_base_of_v<typename Shape::Class, T>,
+                      "the field must belong to this type or a base");
         using Traits = ValueTraits<F>;
         FieldInfo f;
         f.name = std::string(name);
@@ -271,7 +342,8 @@ public:
     template <auto Method>
     TypeBuilder& method(std::string_view name) {
         using Shape = detail::MethodShape<decltype(Method)>;
-        static_assert(std::is_base_of_v<typename Shape::Class, T>, "the method must belong to this type or a base");
+        static_assert(std::is_base_of_v<typename Shape::Class, T>,
+                      "the method must belong to this type or a base");
         constexpr bool isSequence = std::is_same_v<typename Shape::Result, Sequence>;
         MethodInfo m;
         m.name = Name(name);
@@ -331,55 +403,62 @@ constexpr TypeInfo::Factory factoryFor() {
 
 }  // namespace gm
 
-#define GM_DETAIL_HOOK(T, member, sig, flag) \
-    (std::is_same_v<decltype(&T::member), sig> ? 0u : static_cast<std::uint32_t>(::gm::Hook::flag))
+#define GM_DETAIL_HOOK(T, member, flag) ::gm::detail::HookBits::of<T, decltype(&T::member)>(::gm::Hook::flag)
+
+// For HookForwarding::idleHooks: `flag` while T keeps `Base`'s own `hook`, the one a host hook is
+// forwarded to.
+#define GM_IDLE_FORWARD(T, Base, hook, flag)                   \
+    (std::is_same_v<decltype(&T::hook), decltype(&Base::hook)> \
+         ? static_cast<std::uint32_t>(::gm::Hook::flag)        \
+         : 0u)
 
 // In the class body: declares the type's registry entry. Leaves the class in private access.
-#define GM_COMPONENT(T)                                                       \
-public:                                                                       \
-    using GmSelf = T;                                                         \
-    static const ::gm::TypeInfo& staticType();                                \
-    const ::gm::TypeInfo& type() const override { return staticType(); }      \
-    static std::uint32_t gmHookMask();                                        \
-                                                                              \
+#define GM_COMPONENT(T)                           \
+public:                                           \
+    using GmSelf = T;                             \
+    static const ::gm::TypeInfo& staticType();    \
+    const ::gm::TypeInfo& type() const override { \
+        return staticType();                      \
+    }                                             \
+    static std::uint32_t gmHookMask();            \
+    template <class>                              \
+    friend struct ::gm::HookForwarding;           \
+                                                  \
 private:
 
 #define GM_DETAIL_CAT2(a, b) a##b
 #define GM_DETAIL_CAT(a, b) GM_DETAIL_CAT2(a, b)
 
-#define GM_DETAIL_REGISTER(T, NAME, BASE, ID)                                                                   \
-    static void GM_DETAIL_CAT(gmDescribe, ID)(::gm::TypeBuilder<T> & t);                                       \
-    std::uint32_t T::gmHookMask() {                                                                            \
-        using C = ::gm::Component;                                                                             \
-        using ::gm::Collider;                                                                                  \
-        using ::gm::Collision;                                                                                 \
-        return GM_DETAIL_HOOK(T, onCreate, void (C::*)(), Create) | GM_DETAIL_HOOK(T, onEnable, void (C::*)(), Enable) | \
-               GM_DETAIL_HOOK(T, onDisable, void (C::*)(), Disable) | GM_DETAIL_HOOK(T, onStart, void (C::*)(), Start) |   \
-               GM_DETAIL_HOOK(T, onUpdate, void (C::*)(), Update) |                                            \
-               GM_DETAIL_HOOK(T, onFixedUpdate, void (C::*)(), FixedUpdate) |                                  \
-               GM_DETAIL_HOOK(T, onLateUpdate, void (C::*)(), LateUpdate) |                                    \
-               GM_DETAIL_HOOK(T, onTriggerEnter, void (C::*)(Collider&), TriggerEnter) |                       \
-               GM_DETAIL_HOOK(T, onTriggerStay, void (C::*)(Collider&), TriggerStay) |                         \
-               GM_DETAIL_HOOK(T, onTriggerExit, void (C::*)(Collider&), TriggerExit) |                         \
-               GM_DETAIL_HOOK(T, onCollisionEnter, void (C::*)(const Collision&), CollisionEnter) |            \
-               GM_DETAIL_HOOK(T, onGui, void (C::*)(), Gui) |                                                  \
-               GM_DETAIL_HOOK(T, onApplicationQuit, void (C::*)(), ApplicationQuit) |                          \
-               GM_DETAIL_HOOK(T, onDestroy, void (C::*)(), Destroy);                                           \
-    }                                                                                                          \
-    const ::gm::TypeInfo& T::staticType() {                                                                    \
-        static_assert(std::is_same_v<T::GmSelf, T>, "add GM_COMPONENT(" #T ") to the class body");            \
-        static_assert(std::is_base_of_v<BASE, T>, #T " must derive from " #BASE);                              \
-        static ::gm::TypeInfo info(NAME, &BASE::staticType(), T::gmHookMask(), ::gm::detail::factoryFor<T>()); \
-        static const bool described = [] {                                                                     \
-            ::gm::TypeBuilder<T> builder(info);                                                                \
-            GM_DETAIL_CAT(gmDescribe, ID)(builder);                                                            \
-            info.finish();                                                                                     \
-            return true;                                                                                       \
-        }();                                                                                                   \
-        (void)described;                                                                                       \
-        return info;                                                                                           \
-    }                                                                                                          \
-    [[maybe_unused]] static const ::gm::TypeInfo& GM_DETAIL_CAT(gmRegistered, ID) = T::staticType();           \
+#define GM_DETAIL_REGISTER(T, NAME, BASE, ID)                                                         \
+    static void GM_DETAIL_CAT(gmDescribe, ID)(::gm::TypeBuilder<T> & t);                              \
+    std::uint32_t T::gmHookMask() {                                                                   \
+        return (GM_DETAIL_HOOK(T, onCreate, Create) | GM_DETAIL_HOOK(T, onEnable, Enable) |           \
+                GM_DETAIL_HOOK(T, onDisable, Disable) | GM_DETAIL_HOOK(T, onStart, Start) |           \
+                GM_DETAIL_HOOK(T, onUpdate, Update) | GM_DETAIL_HOOK(T, onFixedUpdate, FixedUpdate) | \
+                GM_DETAIL_HOOK(T, onLateUpdate, LateUpdate) |                                         \
+                GM_DETAIL_HOOK(T, onTriggerEnter, TriggerEnter) |                                     \
+                GM_DETAIL_HOOK(T, onTriggerStay, TriggerStay) |                                       \
+                GM_DETAIL_HOOK(T, onTriggerExit, TriggerExit) |                                       \
+                GM_DETAIL_HOOK(T, onCollisionEnter, CollisionEnter) | GM_DETAIL_HOOK(T, onGui, Gui) | \
+                GM_DETAIL_HOOK(T, onApplicationQuit, ApplicationQuit) |                               \
+                GM_DETAIL_HOOK(T, onDestroy, Destroy))                                                \
+            .called();                                                                                \
+    }                                                                                                 \
+    const ::gm::TypeInfo& T::staticType() {                                                           \
+        static_assert(std::is_same_v<T::GmSelf, T>, "add GM_COMPONENT(" #T ") to the class body");    \
+        static_assert(std::is_base_of_v<BASE, T>, #T " must derive from " #BASE);                     \
+        static ::gm::TypeInfo info(NAME, &BASE::staticType(), T::gmHookMask(),                        \
+                                   ::gm::detail::factoryFor<T>());                                    \
+        static const bool described = [] {                                                            \
+            ::gm::TypeBuilder<T> builder(info);                                                       \
+            GM_DETAIL_CAT(gmDescribe, ID)(builder);                                                   \
+            info.finish();                                                                            \
+            return true;                                                                              \
+        }();                                                                                          \
+        (void)described;                                                                              \
+        return info;                                                                                  \
+    }                                                                                                 \
+    [[maybe_unused]] static const ::gm::TypeInfo& GM_DETAIL_CAT(gmRegistered, ID) = T::staticType();  \
     static void GM_DETAIL_CAT(gmDescribe, ID)([[maybe_unused]] ::gm::TypeBuilder<T> & t)
 
 // In the source file, at namespace scope: the type's given name, its registered base, then a block

@@ -2,7 +2,8 @@
 // The type registry: for each component type its given name (namespace dots included, e.g.
 // "HighScore.Score"), its base type, a factory, the fields that level data and tools set and read by
 // name, the methods that named messages, delayed calls, UI bindings and timelines call by name, and
-// which lifecycle hooks it overrides (the host calls only those). Types describe themselves with
+// which lifecycle hooks it overrides (the host calls only those; a forwarding base's override that
+// leads nowhere for the type does not count, see Register.h). Types describe themselves with
 // GM_COMPONENT / GM_REGISTER (see Register.h).
 
 #include <cstdint>

@@ -8,13 +8,16 @@
 // OnImpact. OnLateUpdate is never called. A derived component that handles one of the host events
 // itself (overrides onCreate, onStart, onUpdate or onFixedUpdate) replaces the forwarding for that
 // event, so the matching hook is then not called for it. Overrides of a hook call the base first.
-
-#include <string_view>
+//
+// The host hears of a forwarded event only when the type has work for it: a type that keeps one of
+// the empty hooks below (and does not handle its event itself) is not called for that event, so a
+// casing or a damage receiver with nothing to do per frame costs no frame time.
 
 #include <glm/vec2.hpp>
+#include <string_view>
 
-#include "host/core/Register.h"
 #include "host/core/Handle.h"
+#include "host/core/Register.h"
 
 namespace gm {
 class Animator;
@@ -75,3 +78,17 @@ private:
 };
 
 }  // namespace UltraReal::Utilities
+
+// Which of the events above a weapon component leaves to the empty hooks here.
+template <>
+struct gm::HookForwarding<UltraReal::Utilities::UltraRealBehaviorBase> {
+    template <class T>
+    static constexpr std::uint32_t idleHooks() {
+        using Base = UltraReal::Utilities::UltraRealBehaviorBase;
+        return GM_IDLE_FORWARD(T, Base, OnAwake, Create) | GM_IDLE_FORWARD(T, Base, OnStart, Start) |
+               GM_IDLE_FORWARD(T, Base, OnUpdate, Update) |
+               GM_IDLE_FORWARD(T, Base, OnFixedUpdate, FixedUpdate) |
+               GM_IDLE_FORWARD(T, Base, OnEnabled, Enable) | GM_IDLE_FORWARD(T, Base, OnDisabled, Disable) |
+               GM_IDLE_FORWARD(T, Base, OnImpact, CollisionEnter);
+    }
+};

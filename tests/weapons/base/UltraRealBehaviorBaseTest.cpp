@@ -1,9 +1,10 @@
 // The behaviour base of every weapon component: which hook each host event reaches, how a
-// derived component's own handler replaces that forwarding, the cached component lookups, and
-// the optional log lines.
+// derived component's own handler replaces that forwarding, which events the host passes on to
+// each weapon type at all, the cached component lookups, and the optional log lines.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,21 @@
 #include "host/physics/Collision.h"
 #include "host/physics/RigidBody.h"
 #include "host/render/MeshRenderer.h"
+#include "weapons/BasicAmmoRayCast.h"
+#include "weapons/BasicAmmoRigidBody.h"
+#include "weapons/BasicDamage.h"
+#include "weapons/BasicDamageForForcefields.h"
+#include "weapons/BasicLauncher.h"
+#include "weapons/BasicShellCasing.h"
+#include "weapons/HealthGunAmmo.h"
+#include "weapons/MoveMuzzle.h"
+#include "weapons/Shrink.h"
+#include "weapons/base/UltraRealAmmoBase.h"
 #include "weapons/base/UltraRealBehaviorBase.h"
+#include "weapons/base/UltraRealDamageBase.h"
+#include "weapons/base/UltraRealLauncherBase.h"
+#include "weapons/base/UltraRealShellCasingBase.h"
+#include "weapons/base/UltraRealWeaponSystemBase.h"
 
 namespace gm::test {
 namespace {
@@ -57,7 +72,8 @@ public:
     }
     void OnImpact(const Collision& collision) override {
         UltraRealBehaviorBase::OnImpact(collision);
-        calls.push_back("OnImpact " + collision.object().name() + " " + std::to_string(collision.contacts.size()));
+        calls.push_back("OnImpact " + collision.object().name() + " " +
+                        std::to_string(collision.contacts.size()));
     }
 };
 GM_REGISTER(HookRecorder, "Test.WeaponBase.HookRecorder", UltraReal::Utilities::UltraRealBehaviorBase) {}
@@ -91,6 +107,18 @@ protected:
 };
 GM_REGISTER(OwnFixedUpdate, "Test.WeaponBase.OwnFixedUpdate", HookRecorder) {}
 
+// Fills only the per-frame hook.
+class FrameCounter : public UltraRealBehaviorBase {
+    GM_COMPONENT(FrameCounter)
+public:
+    int updates = 0;
+    void OnUpdate() override {
+        UltraRealBehaviorBase::OnUpdate();
+        ++updates;
+    }
+};
+GM_REGISTER(FrameCounter, "Test.WeaponBase.FrameCounter", UltraReal::Utilities::UltraRealBehaviorBase) {}
+
 class UltraRealBehaviorBaseTest : public HostFixture {
 protected:
     UltraRealBehaviorBaseTest() { calls.clear(); }
@@ -122,6 +150,7 @@ public:  // the replacement table takes its address
 };
 
 TEST_F(UltraRealBehaviorBaseTest, EachHostEventReachesItsHookAndLateUpdateNone) {
+    // clang-format off
     const std::vector<std::string> expected = {
         "OnAwake", "OnEnabled",                           // added to an active object
         "OnStart", "OnFixedUpdate", "OnUpdate",           // first frame
@@ -131,6 +160,7 @@ TEST_F(UltraRealBehaviorBaseTest, EachHostEventReachesItsHookAndLateUpdateNone) 
         "OnFixedUpdate", "OnUpdate",                      // third frame: no second start
         "OnDisabled",                                     // destroyed
     };
+    // clang-format on
     EXPECT_EQ(runEveryEvent<HookRecorder>(), expected);
 }
 
@@ -156,10 +186,55 @@ TEST_F(UltraRealBehaviorBaseTest, AnOwnHandlerForAnEventReplacesItsHookAndOnlyTh
     }
 }
 
+// The host calls a weapon type for an event only when the type fills its hook or handles the event
+// itself; the bases, and the casings and receivers without work per frame, are never called per
+// frame. A type with per-frame work keeps its start, empty or not (it holds the first frame back).
+TEST_F(UltraRealBehaviorBaseTest, TheHostCallsEachWeaponTypeOnlyForTheEventsItHasWorkFor) {
+    using namespace UltraReal::WeaponSystem;
+    struct Case {
+        const TypeInfo& type;
+        std::uint32_t hooks;
+    };
+    const Case cases[] = {
+        {UltraRealBehaviorBase::staticType(), 0},
+        {UltraRealAmmoBase::staticType(), 0},
+        {UltraRealDamageBase::staticType(), 0},
+        {UltraRealWeaponSystemBase::staticType(), 0},
+        {UltraRealLauncherBase::staticType(), 0},
+        {UltraRealShellCasingBase::staticType(), 0},
+        {BasicShellCasing::staticType(), hookMask({Hook::CollisionEnter})},
+        {HealthGunAmmo::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},  // its own onStart
+        {Shrink::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},
+        {BasicAmmoRigidBody::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},
+        {BasicAmmoRayCast::staticType(), hookMask({Hook::Start, Hook::Update})},
+        {BasicLauncher::staticType(), hookMask({Hook::Start, Hook::FixedUpdate})},  // its own onFixedUpdate
+        {BasicDamageForForcefields::staticType(), hookMask({Hook::Start})},
+        {BasicDamage::staticType(), hookMask({Hook::Start, Hook::Update})},  // its own onStart and onUpdate
+        {MoveMuzzle::staticType(), hookMask({Hook::Start, Hook::Update})},
+        {HookRecorder::staticType(), hookMask({Hook::Create, Hook::Start, Hook::Update, Hook::FixedUpdate,
+                                               Hook::Enable, Hook::Disable, Hook::CollisionEnter})},
+        {OwnUpdate::staticType(), HookRecorder::staticType().hooks()},
+        {FrameCounter::staticType(), hookMask({Hook::Start, Hook::Update})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.type.hooks(), c.hooks) << c.type.name();
+}
+
+TEST_F(UltraRealBehaviorBaseTest, AComponentThatFillsOnlyOnUpdateIsCalledEveryFrame) {
+    FrameCounter& counter = makeWith<FrameCounter>("Scope");
+    frames(3);
+    EXPECT_EQ(counter.updates, 3);
+    counter.setEnabled(false);
+    frames(1);
+    counter.setEnabled(true);
+    frames(2);
+    EXPECT_EQ(counter.updates, 5);
+}
+
 // Missing components leave the cache empty and are looked for again on the next read; a write
 // replaces the cache, even with a component of another object, until that one is gone.
 template <class T>
-void expectCacheRules(Host& host, T* (UltraRealBehaviorBase::*read)(), void (UltraRealBehaviorBase::*write)(T*)) {
+void expectCacheRules(Host& host, T* (UltraRealBehaviorBase::*read)(),
+                      void (UltraRealBehaviorBase::*write)(T*)) {
     SceneObject& o = *host.createObject("Gun");
     UltraRealBehaviorBase& b = *o.addComponent<UltraRealBehaviorBase>();
     EXPECT_EQ((b.*read)(), nullptr);
