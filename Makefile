@@ -6,7 +6,7 @@ CMAKE_FLAGS  ?=
 # Straight into the level until the launch screen that loads it is built.
 RUN_ARGS     ?= --scene BigScene
 
-.PHONY: all build deps run test sanitize bench clean
+.PHONY: all build deps run test sanitize bench clean format check-format
 
 all: build
 
@@ -34,6 +34,14 @@ sanitize: deps
 
 bench: build
 	./$(BUILD_DIR)/gravemoor_bench $(BENCH_ARGS)
+
+# Code layout (.clang-format) and level layout (tools/format-level): `make format` writes both.
+format: deps
+	@tools/check-format --fix
+	@tools/format-level >/dev/null
+
+check-format: deps
+	@tools/check-format
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -12,6 +12,7 @@ packages=(
   libopenal-dev
   libcpp-httplib-dev libssl-dev
   xvfb xauth
+  clang-format
 )
 
 missing=()
