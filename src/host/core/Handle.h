@@ -65,10 +65,9 @@ public:
     }
     // Upcast. The SceneObject tests come first so that an incomplete type is never asked about.
     template <class U>
-    requires(!std::is_same_v<T, SceneObject>) &&
-        (!std::is_same_v<U, SceneObject>)&&(!std::is_same_v<T, U>)&&std::is_base_of_v<T, U> Ref(
-            const Ref<U>& other)
-        : id_(other.id()) {}  // NOLINT: implicit like a pointer upcast
+        requires(!std::is_same_v<T, SceneObject>) && (!std::is_same_v<U, SceneObject>) && (!std::is_same_v<T, U>) &&
+                std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : id_(other.id()) {}  // NOLINT: implicit like a pointer upcast
 
     T* get() const {
         if (id_.generation == 0) return nullptr;

@@ -34,7 +34,8 @@ public:
     static constexpr std::size_t kMaxPendingCalls = 65'536;
 
     // periodSeconds 0: once. Calls due in the same frame run in order of due time, then of scheduling.
-    // Each component's pending calls are listed on their own, so cancelling and asking cost the
+    // Waiting calls are kept in order of due time, so a frame looks only at those due. Each
+    // component's pending calls are also listed on their own, so cancelling and asking cost the
     // calls of that component only, however many others are pending; a component's calls are
     // cancelled as it is destroyed (Host::killComponent).
     void invoke(Component& target, Name method, double delaySeconds, double periodSeconds);
