@@ -76,7 +76,8 @@ public:
     int broadcastMessage(Name method, const Value& arg = kNoArgument, Receiver receiver = Receiver::Required);
 
     // Delayed calls of this component's own methods by name, in game seconds (>= 0). They keep
-    // running while the object is inactive and die with it. period > 0 repeats.
+    // running while the object is inactive and die with it. period > 0 repeats. At most
+    // Scheduler::kMaxPendingCalls wait at once, over all components; past that a call is refused.
     void invoke(Name method, double delaySeconds);
     void invokeRepeating(Name method, double delaySeconds, double periodSeconds);
     void cancelInvoke(Name method);
@@ -124,6 +125,7 @@ private:
     std::uint64_t enableOrder_ = 0;   // tie-break within an execution order
     std::int32_t passSlot_[4] = {-1, -1, -1, -1};  // index in each per-frame pass list
     std::uint32_t sequenceCount_ = 0;
+    std::int32_t firstCall_ = -1;  // head of its pending delayed calls in the scheduler, -1: none
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;      // between onEnable and onDisable

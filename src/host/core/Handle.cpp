@@ -1,5 +1,8 @@
 #include "host/core/Handle.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace gm::detail {
 
 std::uint32_t SlotTable::acquire(void* ptr, std::uint32_t& generationOut) {
@@ -31,6 +34,17 @@ SlotTable& objectSlots() {
 SlotTable& componentSlots() {
     static SlotTable table;
     return table;
+}
+
+}  // namespace gm::detail
+
+namespace gm::detail {
+
+void emptyReferenceDereferenced(std::string_view typeName) {
+    // Straight to stderr: a handle knows no host, so there is no log to write to.
+    std::fprintf(stderr, "fatal: empty reference to %.*s dereferenced\n", static_cast<int>(typeName.size()),
+                 typeName.data());
+    std::abort();
 }
 
 }  // namespace gm::detail

@@ -5,6 +5,7 @@
 // messages and component fields hold these, never raw pointers.
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -38,6 +39,10 @@ private:
 SlotTable& objectSlots();
 SlotTable& componentSlots();
 
+// Writes "fatal: empty reference to <type> dereferenced" to stderr and aborts, in every build: going
+// on through a gone target would corrupt whatever now lives at that address.
+[[noreturn, gnu::cold]] void emptyReferenceDereferenced(std::string_view typeName);
+
 }  // namespace detail
 
 // Identity of a live entity; both parts zero for the empty handle.
@@ -47,7 +52,9 @@ struct HandleId {
     bool operator==(const HandleId&) const = default;
 };
 
-// T is SceneObject or a component type (it may be incomplete where the Ref is declared).
+// T is SceneObject or a component type (it may be incomplete where the Ref is declared). get() and
+// the bool test read an empty handle as null; dereferencing one (-> or *) is a fatal error that
+// names the type.
 template <class T>
 class Ref {
 public:
@@ -71,8 +78,8 @@ public:
             return static_cast<T*>(static_cast<Component*>(p));
         }
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return target(); }
+    T& operator*() const { return *target(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return id_ == o.id_; }
     bool operator==(const T* p) const { return get() == p; }
@@ -85,6 +92,18 @@ public:
     }
 
 private:
+    // Only the dereferencing members name the type, so T need be complete only where they are used.
+    T* target() const {
+        T* p = get();
+        if (!p) [[unlikely]] {
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                detail::emptyReferenceDereferenced("SceneObject");
+            } else {
+                detail::emptyReferenceDereferenced(T::staticType().name());
+            }
+        }
+        return p;
+    }
     static detail::SlotTable& table() {
         if constexpr (std::is_same_v<T, SceneObject>) {
             return detail::objectSlots();

@@ -312,6 +312,7 @@ void Host::killComponent(Component& c) {
             if (c.passSlot_[p] >= 0) removeFromPass(static_cast<Pass>(p), c);
     }
     c.dead_ = true;
+    scheduler_.cancelAll(c);  // at once when it has none
     if (c.sequenceCount_ > 0) scheduler_.stopAll(c);
     if (c.created_ && c.type_->overrides(Hook::Destroy)) callHook(c, &Component::onDestroy);
     detail::componentSlots().release(c.handle_.index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "host/core/Host.h"
 
@@ -34,30 +35,130 @@ void Scheduler::invoke(Component& target, Name method, double delaySeconds, doub
         host_.log().error("delayed call \"" + method.text() + "\": " + target.type().name() + " has no such method");
         return;
     }
+    if (liveCalls_ >= kMaxPendingCalls) {
+        if (!fullReported_) reportFull(target, method);
+        return;
+    }
+    if (liveCalls_ < kMaxPendingCalls / 2) fullReported_ = false;
+
+    std::int32_t slot;
+    if (!freeCalls_.empty()) {
+        slot = freeCalls_.back();
+        freeCalls_.pop_back();
+    } else {
+        slot = static_cast<std::int32_t>(calls_.size());
+        calls_.emplace_back();
+    }
     const std::int64_t now = host_.clock().ticks();
-    calls_.push_back({ComponentRef(&target), method, now + std::max<std::int64_t>(0, secondsToTicks(delaySeconds)),
-                      periodSeconds > 0 ? std::max<std::int64_t>(1, secondsToTicks(periodSeconds)) : 0, nextOrder_++});
+    Call& c = calls_[static_cast<std::size_t>(slot)];
+    c.target = ComponentRef(&target);
+    c.method = method;
+    c.due = now + std::max<std::int64_t>(0, secondsToTicks(delaySeconds));
+    c.period = periodSeconds > 0 ? std::max<std::int64_t>(1, secondsToTicks(periodSeconds)) : 0;
+    c.order = nextOrder_++;
+    c.prev = kNone;
+    c.next = target.firstCall_;
+    c.live = true;
+    if (c.next != kNone) calls_[static_cast<std::size_t>(c.next)].prev = slot;
+    target.firstCall_ = slot;
+    ++liveCalls_;
+    queuePush(slot);
 }
 
-void Scheduler::cancel(const Component& target, Name method) {
-    for (Call& c : calls_)
-        if (c.method == method && c.target.id() == target.handleId()) c.cancelled = true;
+void Scheduler::reportFull(const Component& target, Name method) {
+    fullReported_ = true;
+    host_.log().error("delayed call \"" + method.text() + "\" of " + target.type().name() + " on \"" +
+                      target.object().path() + "\" refused: " + std::to_string(kMaxPendingCalls) +
+                      " calls are pending (a call loop?)");
 }
 
-void Scheduler::cancelAll(const Component& target) {
-    for (Call& c : calls_)
-        if (c.target.id() == target.handleId()) c.cancelled = true;
+void Scheduler::release(std::int32_t slot, Component& target) {
+    Call& c = calls_[static_cast<std::size_t>(slot)];
+    if (c.prev != kNone) {
+        calls_[static_cast<std::size_t>(c.prev)].next = c.next;
+    } else {
+        target.firstCall_ = c.next;
+    }
+    if (c.next != kNone) calls_[static_cast<std::size_t>(c.next)].prev = c.prev;
+    if (c.queuePos != kNone) queueRemove(slot);
+    c.target = {};
+    c.live = false;
+    freeCalls_.push_back(slot);
+    --liveCalls_;
+}
+
+void Scheduler::cancel(Component& target, Name method) {
+    for (std::int32_t s = target.firstCall_; s != kNone;) {
+        const Call& c = calls_[static_cast<std::size_t>(s)];
+        const std::int32_t next = c.next;
+        if (c.method == method) release(s, target);
+        s = next;
+    }
+}
+
+void Scheduler::cancelAll(Component& target) {
+    while (target.firstCall_ != kNone) release(target.firstCall_, target);
 }
 
 bool Scheduler::isInvoking(const Component& target, Name method) const {
-    for (const Call& c : calls_)
-        if (!c.cancelled && c.method == method && c.target.id() == target.handleId() && c.target) return true;
+    for (std::int32_t s = target.firstCall_; s != kNone;) {
+        const Call& c = calls_[static_cast<std::size_t>(s)];
+        if (c.method == method) return true;
+        s = c.next;
+    }
     return false;
 }
 
-std::size_t Scheduler::pendingCalls() const {
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled && c.target; }));
+// The queue is a binary heap of slots whose calls know their place in it, so a cancelled call
+// leaves it at once instead of lingering until its due time.
+void Scheduler::place(std::size_t at, std::int32_t slot) {
+    queue_[at] = slot;
+    calls_[static_cast<std::size_t>(slot)].queuePos = static_cast<std::int32_t>(at);
+}
+
+void Scheduler::queuePush(std::int32_t slot) {
+    queue_.push_back(slot);
+    siftUp(queue_.size() - 1);
+}
+
+void Scheduler::queueRemove(std::int32_t slot) {
+    Call& c = calls_[static_cast<std::size_t>(slot)];
+    const std::size_t at = static_cast<std::size_t>(c.queuePos);
+    c.queuePos = kNone;
+    const std::int32_t last = queue_.back();
+    queue_.pop_back();
+    if (at == queue_.size()) return;  // it was the last one
+    place(at, last);
+    if (at > 0 && earlier(last, queue_[(at - 1) / 2])) {
+        siftUp(at);
+    } else {
+        siftDown(at);
+    }
+}
+
+void Scheduler::siftUp(std::size_t at) {
+    const std::int32_t slot = queue_[at];
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / 2;
+        if (!earlier(slot, queue_[parent])) break;
+        place(at, queue_[parent]);
+        at = parent;
+    }
+    place(at, slot);
+}
+
+void Scheduler::siftDown(std::size_t at) {
+    const std::int32_t slot = queue_[at];
+    const std::size_t n = queue_.size();
+    for (;;) {
+        std::size_t child = 2 * at + 1;
+        if (child >= n) break;
+        if (child + 1 < n && earlier(queue_[child + 1], queue_[child])) ++child;
+        if (!earlier(queue_[child], slot)) break;
+        place(at, queue_[child]);
+        at = child;
+    }
+    place(at, slot);
 }
 
 void Scheduler::destroyLater(ObjectRef object, double delaySeconds) {
@@ -157,7 +258,6 @@ std::size_t Scheduler::runningSequences() const {
 void Scheduler::sweep() {
     if (runningPasses_ > 0) return;
     std::erase_if(sequences_, [](const std::unique_ptr<Running>& r) { return !r->handle; });
-    std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.target; });
 }
 
 // ---- passes --------------------------------------------------------------------------------------
@@ -180,29 +280,27 @@ void Scheduler::runDue() {
         }
     }
 
-    // Calls scheduled while this pass runs wait for the next one.
-    std::vector<std::size_t>& dueCalls = dueScratch_;
-    dueCalls.clear();
-    for (std::size_t i = 0; i < calls_.size(); ++i)
-        if (!calls_[i].cancelled && calls_[i].due <= now) dueCalls.push_back(i);
-    std::sort(dueCalls.begin(), dueCalls.end(), [&](std::size_t a, std::size_t b) {
-        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].order < calls_[b].order;
-    });
-    for (std::size_t i : dueCalls) {
-        Call& c = calls_[i];
-        if (c.cancelled) continue;  // cancelled by an earlier call in this pass
-        Component* target = c.target.get();
-        if (!target) {
-            c.cancelled = true;
-            continue;
-        }
+    // The due calls leave the queue before the first runs, so calls scheduled while this pass runs,
+    // and the next turn of a repeating call, wait for the next pass.
+    dueScratch_.clear();
+    while (!queue_.empty() && calls_[static_cast<std::size_t>(queue_.front())].due <= now) {
+        const std::int32_t slot = queue_.front();
+        queueRemove(slot);
+        dueScratch_.push_back({slot, calls_[static_cast<std::size_t>(slot)].order});
+    }
+    for (const DueCall& d : dueScratch_) {
+        Call& c = calls_[static_cast<std::size_t>(d.slot)];
+        if (!c.live || c.order != d.order) continue;  // cancelled by an earlier call in this pass
+        // A live call's target is alive: the host cancels a component's calls as it dies.
+        Component& target = *c.target;
         const Name method = c.method;
         if (c.period > 0) {
             c.due += c.period;
+            queuePush(d.slot);
         } else {
-            c.cancelled = true;
+            release(d.slot, target);
         }
-        host_.call(*target, method);  // may grow calls_: c is not used after this
+        host_.call(target, method);  // may grow calls_: c is not used after this
     }
 
     const std::size_t count = sequences_.size();
@@ -248,7 +346,13 @@ void Scheduler::clear() {
         if (r->handle) r->handle.destroy();  // owners may be gone already: their counts no longer matter
     }
     sequences_.clear();
+    for (const Call& c : calls_)
+        if (Component* target = c.target.get()) target->firstCall_ = kNone;  // still alive: forget its list
     calls_.clear();
+    freeCalls_.clear();
+    queue_.clear();
+    liveCalls_ = 0;
+    fullReported_ = false;
     destroys_.clear();
 }
 

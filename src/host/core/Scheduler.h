@@ -26,12 +26,23 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // ---- delayed calls ---------------------------------------------------------------------
+    // Pending calls at most, over every component. Play keeps a few hundred (a repeating retarget
+    // per zombie, a few per gun, menu and panel); a method that schedules itself twice each time it
+    // runs doubles the queue every frame and reaches this in 16 frames. Calls past it are refused
+    // with one error line naming the component and method; further refusals stay silent until the
+    // queue has drained to half of it, so a runaway loop writes one line, not one per call.
+    static constexpr std::size_t kMaxPendingCalls = 65'536;
+
     // periodSeconds 0: once. Calls due in the same frame run in order of due time, then of scheduling.
+    // Waiting calls are kept in order of due time, so a frame looks only at those due. Each
+    // component's pending calls are also listed on their own, so cancelling and asking cost the
+    // calls of that component only, however many others are pending; a component's calls are
+    // cancelled as it is destroyed (Host::killComponent).
     void invoke(Component& target, Name method, double delaySeconds, double periodSeconds);
-    void cancel(const Component& target, Name method);
-    void cancelAll(const Component& target);
+    void cancel(Component& target, Name method);
+    void cancelAll(Component& target);
     bool isInvoking(const Component& target, Name method) const;
-    std::size_t pendingCalls() const;
+    std::size_t pendingCalls() const { return liveCalls_; }
 
     void destroyLater(ObjectRef object, double delaySeconds);
     void destroyLater(ComponentRef component, double delaySeconds);
@@ -51,13 +62,22 @@ public:
     std::uint64_t endOfFramePasses() const { return endPasses_; }
 
 private:
+    static constexpr std::int32_t kNone = -1;
+    // One slot of calls_. Free slots are reused, so steady play schedules without allocating.
     struct Call {
         ComponentRef target;
         Name method;
-        std::int64_t due;
-        std::int64_t period;  // 0: once
-        std::uint64_t order;
-        bool cancelled = false;
+        std::int64_t due = 0;           // clock ticks
+        std::int64_t period = 0;        // clock ticks; 0: once
+        std::uint64_t order = 0;        // scheduling order: breaks ties of due time
+        std::int32_t prev = kNone;      // the target's other pending calls, a list headed by
+        std::int32_t next = kNone;      // Component::firstCall_
+        std::int32_t queuePos = kNone;  // index in queue_; kNone while it runs, and when free
+        bool live = false;              // false: a free slot
+    };
+    struct DueCall {
+        std::int32_t slot;
+        std::uint64_t order;  // tells the call taken from the queue from a later one in the same slot
     };
     struct PendingDestroy {
         ObjectRef object;
@@ -73,6 +93,19 @@ private:
         bool stopped = false;
     };
 
+    void release(std::int32_t slot, Component& target);  // off its target's list and the queue
+    [[gnu::cold, gnu::noinline]] void reportFull(const Component& target, Name method);
+    bool earlier(std::int32_t a, std::int32_t b) const {
+        const Call& x = calls_[static_cast<std::size_t>(a)];
+        const Call& y = calls_[static_cast<std::size_t>(b)];
+        return x.due != y.due ? x.due < y.due : x.order < y.order;
+    }
+    void place(std::size_t at, std::int32_t slot);
+    void queuePush(std::int32_t slot);
+    void queueRemove(std::int32_t slot);
+    void siftUp(std::size_t at);
+    void siftDown(std::size_t at);
+
     void resume(Running& r);
     void finishIfDone(Running& r);
     void markStopped(Running& r);
@@ -80,9 +113,13 @@ private:
 
     Host& host_;
     std::vector<Call> calls_;
+    std::vector<std::int32_t> freeCalls_;
+    std::vector<std::int32_t> queue_;  // live calls waiting, a binary min-heap by (due, order)
+    std::size_t liveCalls_ = 0;
+    bool fullReported_ = false;  // refusals are silent until the queue drains to half its cap
     std::vector<PendingDestroy> destroys_;
     std::vector<std::unique_ptr<Running>> sequences_;
-    std::vector<std::size_t> dueScratch_;  // reused by runDue
+    std::vector<DueCall> dueScratch_;  // reused by runDue
     std::uint64_t nextOrder_ = 0;
     std::uint64_t endPasses_ = 0;
     int runningPasses_ = 0;

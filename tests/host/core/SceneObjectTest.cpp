@@ -146,6 +146,33 @@ TEST_F(SceneObjectTest, WeakHandlesReadEmptyAfterDestructionAndNeverReachANewOcc
     EXPECT_EQ(ObjectRef(&fresh).get(), &fresh);
 }
 
+// Going through an empty handle stops the game with one line naming the handle's type, in release
+// builds too, instead of reading whatever now lives at the old address.
+using WeakHandleDeathTest = HostFixture;
+
+TEST_F(WeakHandleDeathTest, DereferencingAnEmptyHandleIsFatalAndNamesTheType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SceneObject& o = make("Crate");
+    ArmouredHealth& armour = add<ArmouredHealth>(o);
+    Ref<ArmouredHealth> armourRef = &armour;
+    Ref<Health> healthRef = armourRef;
+    ObjectRef objectRef = o.ref();
+    host().destroyImmediate(&o);
+    const Ref<Gun> neverSet;
+    const ComponentRef anyNeverSet;
+
+    EXPECT_EQ(neverSet.get(), nullptr);
+    EXPECT_FALSE(armourRef);
+    EXPECT_EQ(objectRef.get(), nullptr);
+
+    EXPECT_DEATH(neverSet->type(), "^fatal: empty reference to Test\\.Gun dereferenced\n$");
+    EXPECT_DEATH((*anyNeverSet).type(), "^fatal: empty reference to Component dereferenced\n$");
+    EXPECT_DEATH(armourRef->health = 5, "^fatal: empty reference to Test\\.ArmouredHealth dereferenced\n$");
+    EXPECT_DEATH((*healthRef).health = 5, "^fatal: empty reference to Test\\.Health dereferenced\n$")
+        << "a handle names its own type, not the target's";
+    EXPECT_DEATH(objectRef->name(), "^fatal: empty reference to SceneObject dereferenced\n$");
+}
+
 TEST_F(SceneObjectTest, QueuedDestructionKeepsTheObjectUntilTheEndOfTheFrame) {
     SceneObject& o = make("O");
     ObjectRef ref = o.ref();

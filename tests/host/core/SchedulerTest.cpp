@@ -1,5 +1,7 @@
 // Delayed calls and timed sequences in game time.
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +26,23 @@ public:
         events.push_back("Chain");
         invoke("Other", 0);
     }
+    void Ping() { events.push_back(object().name()); }
+    void Pong() { events.push_back(object().name() + ".Pong"); }
+
+    int tallied = 0;
+    void Tally() { ++tallied; }
+    // A bug a player would meet as a stall: each run schedules itself twice.
+    void Runaway() {
+        invoke("Runaway", 0);
+        invoke("Runaway", 0);
+    }
+
+    Ref<Timed> victim;
+    void CancelVictim() {  // and schedule it anew, into the slot just freed
+        victim->cancelInvoke("Ping");
+        victim->invoke("Ping", 0);
+    }
+    void DestroyVictim() { host().destroyImmediate(&victim->object()); }
 
     // A sequence in three steps with waits of 0.2 s game time.
     Sequence Steps() {
@@ -49,6 +68,12 @@ GM_REGISTER(Timed, "Test.Timed", Component) {
     t.method<&Timed::Fire>("Fire");
     t.method<&Timed::Other>("Other");
     t.method<&Timed::Chain>("Chain");
+    t.method<&Timed::Ping>("Ping");
+    t.method<&Timed::Pong>("Pong");
+    t.method<&Timed::Tally>("Tally");
+    t.method<&Timed::Runaway>("Runaway");
+    t.method<&Timed::CancelVictim>("CancelVictim");
+    t.method<&Timed::DestroyVictim>("DestroyVictim");
     t.method<&Timed::Steps>("Steps");
     t.method<&Timed::Ticker>("Ticker");
     t.method<&Timed::Throws>("Throws");
@@ -145,6 +170,161 @@ TEST_F(SchedulerTest, CallsKeepRunningWhileInactiveAndDieWithTheObject) {
     step(0.2);
     EXPECT_EQ(host().scheduler().pendingCalls(), 0u);
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SchedulerTest, ManyTargetsRunByDueTimeThenSchedulingOrderAndCancelOnlyTheirOwn) {
+    // 300 components with a Ping and a Pong each, due within one 50 ms frame, many at the same
+    // millisecond; some cancel one method or all before the frame.
+    constexpr int kDrones = 300;
+    std::vector<Timed*> drones;
+    for (int i = 0; i < kDrones; ++i) drones.push_back(&makeWith<Timed>("D" + std::to_string(i)));
+    struct Scheduled {
+        int delayMs;
+        std::string ran;
+        bool kept;
+    };
+    std::vector<Scheduled> scheduled;
+    std::uint32_t seed = 12345;
+    for (const char* method : {"Ping", "Pong"}) {
+        for (int i = 0; i < kDrones; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const int delayMs = static_cast<int>((seed >> 8) % 50);
+            drones[i]->invoke(method, delayMs / 1000.0);
+            const bool isPing = method == std::string("Ping");
+            const bool kept = i % 5 != 0 && (!isPing || i % 3 != 0);
+            scheduled.push_back({delayMs, drones[i]->object().name() + (isPing ? "" : ".Pong"), kept});
+        }
+    }
+    for (int i = 0; i < kDrones; ++i) {
+        if (i % 3 == 0) drones[i]->cancelInvoke("Ping");
+        if (i % 5 == 0) drones[i]->cancelInvoke();
+    }
+    std::size_t kept = 0;
+    for (int i = 0; i < kDrones; ++i) {
+        EXPECT_EQ(drones[i]->isInvoking("Ping"), i % 3 != 0 && i % 5 != 0) << i;
+        EXPECT_EQ(drones[i]->isInvoking("Pong"), i % 5 != 0) << i;
+        EXPECT_FALSE(drones[i]->isInvoking("Fire"));
+        kept += (i % 3 != 0 && i % 5 != 0) + (i % 5 != 0);
+    }
+    EXPECT_EQ(host().scheduler().pendingCalls(), kept);
+
+    std::stable_sort(scheduled.begin(), scheduled.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.delayMs < b.delayMs; });
+    std::vector<std::string> expected;
+    for (const Scheduled& c : scheduled)
+        if (c.kept) expected.push_back(c.ran);
+    setFrameLength(0.05);
+    frames(1);
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(host().scheduler().pendingCalls(), 0u);
+}
+
+TEST_F(SchedulerTest, CallThatCancelsOrDestroysAnotherTargetInTheSamePassStopsItsCalls) {
+    Timed& killer = makeWith<Timed>("K");
+    Timed& victim = makeWith<Timed>("V");
+    Timed& destroyer = makeWith<Timed>("D");
+    Timed& doomed = makeWith<Timed>("W");
+    killer.victim = &victim;
+    destroyer.victim = &doomed;
+    // All due in the same pass, each victim's calls after the call that stops them.
+    killer.invoke("CancelVictim", 0.1);
+    victim.invoke("Ping", 0.1);
+    victim.invoke("Pong", 0.1);
+    destroyer.invoke("DestroyVictim", 0.1);
+    doomed.invoke("Ping", 0.1);
+    doomed.invokeRepeating("Pong", 0.1, 0.1);
+    std::vector<std::string> expected{"V.Pong"};
+    for (int i = 0; i < 20; ++i) {
+        makeWith<Timed>("B" + std::to_string(i)).invoke("Ping", 0.1);
+        expected.push_back("B" + std::to_string(i));
+    }
+    setFrameLength(0.1);
+    frames(1);
+    EXPECT_EQ(events, expected) << "V's Ping was cancelled and W's calls went with W";
+    EXPECT_TRUE(victim.isInvoking("Ping")) << "scheduled anew during the pass";
+    EXPECT_EQ(host().scheduler().pendingCalls(), 1u);
+
+    events.clear();
+    frames(2);
+    EXPECT_EQ(events, std::vector<std::string>{"V"}) << "the new call waits for the next pass, and runs once";
+    EXPECT_EQ(host().scheduler().pendingCalls(), 0u);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SchedulerTest, DestroyedTargetsTakeTheirPendingCallsAlong) {
+    Timed& a = makeWith<Timed>("A");
+    Timed& b = makeWith<Timed>("B");
+    Timed& c = makeWith<Timed>("C");
+    for (Timed* t : {&a, &b, &c}) {
+        t->invokeRepeating("Ping", 0.1, 0.1);
+        t->invoke("Pong", 0.5);
+    }
+    host().destroy(&b.object());  // at the end of the frame
+    EXPECT_EQ(host().scheduler().pendingCalls(), 6u);
+    frames(1);
+    EXPECT_EQ(host().scheduler().pendingCalls(), 4u);
+    host().destroyImmediate(&c);  // the component alone; its object stays
+    EXPECT_EQ(host().scheduler().pendingCalls(), 2u);
+    EXPECT_TRUE(a.isInvoking("Ping"));
+
+    step(0.5);
+    EXPECT_EQ(events, (std::vector<std::string>{"A", "A", "A", "A", "A", "A.Pong"}))
+        << "at 0.5 s the repeating call goes first: it was scheduled first";
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SchedulerTest, RunawayCallLoopHitsTheCapWithOneErrorLineAndTheQueueKeepsWorking) {
+    Timed& loop = makeWith<Timed>("Loop");
+    Timed& other = makeWith<Timed>("Other");
+    loop.invoke("Runaway", 0);
+    frames(20);  // the queue doubles each frame: full after 16
+    EXPECT_EQ(host().scheduler().pendingCalls(), Scheduler::kMaxPendingCalls);
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"delayed call \"Runaway\" of Test.Timed on \"Loop\" refused: 65536 "
+                                       "calls are pending (a call loop?)"});
+    other.invoke("Fire", 0);
+    EXPECT_FALSE(other.isInvoking("Fire")) << "refused while full, without another line";
+    EXPECT_EQ(errors().size(), 1u);
+
+    loop.cancelInvoke();
+    EXPECT_EQ(host().scheduler().pendingCalls(), 0u);
+    other.invoke("Fire", 0.02);
+    step(0.04);
+    EXPECT_EQ(other.fired, 1);
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(SchedulerTest, CapRefusesOnlyPastItAndReportsAgainOnceTheQueueHasDrained) {
+    constexpr std::size_t kCap = Scheduler::kMaxPendingCalls;
+    Timed& a = makeWith<Timed>("A");
+    Timed& b = makeWith<Timed>("B");
+    auto fill = [&](std::size_t calls) {
+        for (std::size_t i = 0; i < calls; ++i) a.invoke("Tally", 0.1);
+    };
+    const std::string refusedB =
+        "delayed call \"Fire\" of Test.Timed on \"B\" refused: 65536 calls are pending (a call loop?)";
+
+    for (int i = 0; i < 10; ++i) b.invoke("Other", 0.1);
+    fill(kCap - 10);
+    EXPECT_TRUE(errors().empty()) << "the cap itself is allowed";
+    b.invoke("Fire", 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{refusedB});
+
+    b.cancelInvoke();  // room for ten: not drained yet, so the next refusal is silent
+    fill(10);
+    a.invoke("Tally", 0.1);
+    EXPECT_EQ(host().scheduler().pendingCalls(), kCap);
+    EXPECT_EQ(errors().size(), 1u);
+
+    step(0.1);
+    EXPECT_EQ(a.tallied, static_cast<int>(kCap));
+    EXPECT_EQ(b.fired, 0);
+    EXPECT_TRUE(events.empty()) << "b's Other calls were cancelled";
+    EXPECT_EQ(host().scheduler().pendingCalls(), 0u);
+
+    fill(kCap);
+    b.invoke("Fire", 0);
+    EXPECT_EQ(errors(), (std::vector<std::string>{refusedB, refusedB})) << "a new overflow is reported";
 }
 
 TEST_F(SchedulerTest, CallScheduledFromADueCallWaitsForTheNextPass) {
