@@ -8,8 +8,6 @@
 //    using the median time of the repetitions when there are several. Absolute times depend on the machine;
 //    the ratios are what to compare between runs.
 
-#include "BenchSupport.h"
-
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "BenchSupport.h"
 
 namespace {
 

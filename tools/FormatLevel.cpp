@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
         if (arg == "--check") {
             check = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: format-level [--check] [FILE or FOLDER ...]  (default: " GRAVEMOOR_SOURCE_ASSETS ")\n";
+            std::cout
+                << "usage: format-level [--check] [FILE or FOLDER ...]  (default: " GRAVEMOOR_SOURCE_ASSETS
+                   ")\n";
             return 0;
         } else {
             roots.emplace_back(arg);

@@ -2,7 +2,9 @@
 
 #include "host/core/Host.h"
 
-void ApplicationManager::Quit() { host().requestQuit(); }
+void ApplicationManager::Quit() {
+    host().requestQuit();
+}
 
 GM_REGISTER(ApplicationManager, "ApplicationManager", gm::Component) {
     t.method<&ApplicationManager::Quit>("Quit");

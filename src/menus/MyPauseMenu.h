@@ -74,6 +74,6 @@ protected:
 private:
     void showHowToPlay(bool on);
 
-    bool howtoplay = false;       // a sub-screen (sound options or how to play) is open
-    std::int32_t oldMask = -1;    // the main camera's culling mask, captured before the first frame
+    bool howtoplay = false;     // a sub-screen (sound options or how to play) is open
+    std::int32_t oldMask = -1;  // the main camera's culling mask, captured before the first frame
 };

@@ -5,7 +5,8 @@
 #include "host/core/Host.h"
 #include "host/ui/Text3D.h"
 
-GM_REGISTER(BasicDamageForForcefields, "BasicDamageForForcefields", UltraReal::WeaponSystem::UltraRealDamageBase) {
+GM_REGISTER(BasicDamageForForcefields, "BasicDamageForForcefields",
+            UltraReal::WeaponSystem::UltraRealDamageBase) {
     t.field<&BasicDamageForForcefields::health>("health");
     t.field<&BasicDamageForForcefields::tutorial>("tutorial");
     t.field<&BasicDamageForForcefields::forcefield>("forcefield");

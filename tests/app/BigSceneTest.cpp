@@ -7,10 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fixtures/RunGame.h"
 
@@ -21,7 +20,8 @@ namespace fs = std::filesystem;
 // Messages that nothing in the game answers by design: the zombie counters sent to the HUD canvas at
 // every spawn and death.
 bool isKnownErrorLine(const std::string& line) {
-    static const std::regex known(R"re(error: message "(CountOnSpawn|CountOnDeath)" has no receiver on ".*")re");
+    static const std::regex known(
+        R"re(error: message "(CountOnSpawn|CountOnDeath)" has no receiver on ".*")re");
     return std::regex_match(line, known);
 }
 
@@ -29,10 +29,10 @@ TEST(BigSceneTest, PlaysSixHundredFramesHeadlessWithOnlyKnownErrorLines) {
     const fs::path scratch = fs::temp_directory_path() / ("gravemoor-bigscene-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     const fs::path log = scratch / "game.log";
-    gm::test::GameRun r = gm::test::runGame({"--headless", "--scene", "BigScene", "--frames", "600", "--fixed-dt",
-                                             "0.02", "--seed", "7", "--data-dir=" + (scratch / "data").string(),
-                                             "--log=" + log.string()},
-                                            scratch);
+    gm::test::GameRun r = gm::test::runGame(
+        {"--headless", "--scene", "BigScene", "--frames", "600", "--fixed-dt", "0.02", "--seed", "7",
+         "--data-dir=" + (scratch / "data").string(), "--log=" + log.string()},
+        scratch);
     EXPECT_EQ(r.status, 0) << r.err;
     int errorLines = 0;
     for (const std::string& line : gm::test::splitLines(gm::test::readFile(log))) {
@@ -65,16 +65,17 @@ void findPauseMenu(const nlohmann::json& object, PauseState& out) {
 }
 
 PauseState playAndReadPause(const std::string& script, const std::string& tag) {
-    const fs::path scratch = fs::temp_directory_path() / ("gravemoor-pause-" + tag + std::to_string(::getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("gravemoor-pause-" + tag + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     std::ofstream(scratch / "input.txt") << script;
     const fs::path dump = scratch / "dump.json";
-    gm::test::GameRun r = gm::test::runGame(
-        {"--headless", "--scene", "BigScene", "--frames", "120", "--fixed-dt", "0.02",
-         "--data-dir=" + (scratch / "data").string(), "--input-script=" + (scratch / "input.txt").string(),
-         "--dump=" + dump.string()},
-        scratch);
+    gm::test::GameRun r =
+        gm::test::runGame({"--headless", "--scene", "BigScene", "--frames", "120", "--fixed-dt", "0.02",
+                           "--data-dir=" + (scratch / "data").string(),
+                           "--input-script=" + (scratch / "input.txt").string(), "--dump=" + dump.string()},
+                          scratch);
     EXPECT_EQ(r.status, 0) << r.err;
     PauseState state;
     const nlohmann::json scene = nlohmann::json::parse(gm::test::readFile(dump));
@@ -92,12 +93,14 @@ TEST(BigScenePauseTest, EscapePausesOnlyOnceTheRunHasStartedAndPressedAgainResum
     EXPECT_FALSE(beforeStart.gamestarted);
     EXPECT_FALSE(beforeStart.isPaused) << "the back key is ignored on the title card";
 
-    const PauseState paused = playAndReadPause(std::string(kPressStart) + "1.00 key down Escape\n1.05 key up Escape\n", "on");
+    const PauseState paused =
+        playAndReadPause(std::string(kPressStart) + "1.00 key down Escape\n1.05 key up Escape\n", "on");
     EXPECT_TRUE(paused.gamestarted);
     EXPECT_TRUE(paused.isPaused);
 
     const PauseState resumed = playAndReadPause(
-        std::string(kPressStart) + "1.00 key down Escape\n1.05 key up Escape\n1.60 key down Escape\n1.65 key up Escape\n",
+        std::string(kPressStart) +
+            "1.00 key down Escape\n1.05 key up Escape\n1.60 key down Escape\n1.65 key up Escape\n",
         "off");
     EXPECT_TRUE(resumed.gamestarted);
     EXPECT_FALSE(resumed.isPaused);

@@ -95,8 +95,8 @@ TEST_F(ExecutableTest, WindowOpensOnARealDisplay) {
     // The display libraries SDL loads keep a few allocations to the end (D-Bus, X11); leaks of the
     // game itself are caught by the headless runs, which load none of them.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                                std::string(GRAVEMOOR_BIN) +
-                                " --frames 30 " + dataDirFlag() + " 2>" + (dir_ / "stderr").string();
+                                std::string(GRAVEMOOR_BIN) + " --frames 30 " + dataDirFlag() + " 2>" +
+                                (dir_ / "stderr").string();
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir_ / "stderr");
 }
@@ -105,7 +105,8 @@ TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {
     fs::create_directories(dir_ / "data");
     { std::ofstream(dir_ / "data" / "settings.db") << "this is not a database, it is a zombie"; }
     const fs::path log = dir_ / "game.log";
-    Result r = run({"--headless", "--frames", "3", "--fixed-dt", "0.02", dataDirFlag(), "--log", log.string()});
+    Result r =
+        run({"--headless", "--frames", "3", "--fixed-dt", "0.02", dataDirFlag(), "--log", log.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string written = readFile(log);
     EXPECT_NE(written.find("error: Settings store"), std::string::npos) << written;
@@ -122,14 +123,15 @@ TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatu
     std::ofstream(level) << R"({"objects": [{"name": "Yard", "tag": "Wall", "position": [1, 2, 3],
         "children": [{"name": "Gate", "active": false}]}]})";
     const fs::path dump = dir_ / "dump.json";
-    Result r = run({"--headless", "--frames", "2", "--fixed-dt", "0.02", dataDirFlag(), "--scene-file", level.string(),
-                    "--dump", dump.string()});
+    Result r = run({"--headless", "--frames", "2", "--fixed-dt", "0.02", dataDirFlag(), "--scene-file",
+                    level.string(), "--dump", dump.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string written = readFile(dump);
     EXPECT_NE(written.find("\"path\": \"Yard/Gate\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"scene\": \"Yard\""), std::string::npos) << written;
 
-    std::ofstream(dir_ / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    std::ofstream(dir_ / "Broken.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
     struct Case {
         std::vector<std::string> args;
         std::string named;

@@ -3,13 +3,12 @@
 // every slot from the new level, and an indicator counts as on while it is active in the scene.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/GetReferences.h"
 #include "fixtures/HostFixture.h"
@@ -92,7 +91,8 @@ std::string levelText() {
                    (inactive ? "false" : "true") + "}";
         fields += std::string(fields.empty() ? "" : ", ") + "\"" + s.field + R"(": {"ref": ")" + name + "\"}";
     }
-    objects += R"(, {"name": "Registry", "components": [{"type": "GetReferences", "fields": {)" + fields + "}}]}";
+    objects +=
+        R"(, {"name": "Registry", "components": [{"type": "GetReferences", "fields": {)" + fields + "}}]}";
     return R"({"objects": [)" + objects + "]}";
 }
 

@@ -2,14 +2,13 @@
 // what it stores and announces when the level is left or the game quits, and the 32-bit limits.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/GetReferences.h"
 #include "core/Score.h"
@@ -32,12 +31,17 @@ class LeaderboardStub : public Component {
     GM_COMPONENT(LeaderboardStub)
 public:
     std::vector<std::string>* heard = nullptr;
-    void SetHighScore() { heard->push_back("SetHighScore " + std::to_string(host().settings().getInt("HighScore", -1))); }
-    void OnlyAddHighScoreWhenYouGetANewHighScore() { heard->push_back("OnlyAddHighScoreWhenYouGetANewHighScore"); }
+    void SetHighScore() {
+        heard->push_back("SetHighScore " + std::to_string(host().settings().getInt("HighScore", -1)));
+    }
+    void OnlyAddHighScoreWhenYouGetANewHighScore() {
+        heard->push_back("OnlyAddHighScoreWhenYouGetANewHighScore");
+    }
 };
 GM_REGISTER(LeaderboardStub, "Test.Score.LeaderboardStub", Component) {
     t.method<&LeaderboardStub::SetHighScore>("SetHighScore");
-    t.method<&LeaderboardStub::OnlyAddHighScoreWhenYouGetANewHighScore>("OnlyAddHighScoreWhenYouGetANewHighScore");
+    t.method<&LeaderboardStub::OnlyAddHighScoreWhenYouGetANewHighScore>(
+        "OnlyAddHighScoreWhenYouGetANewHighScore");
 }
 
 // The held gun, somewhere below the player: counts the ammunition it is sold.
@@ -145,14 +149,14 @@ TEST_F(ScoreTest, EveryCreditAddsItsAmountAndRefreshesBothTexts) {
         bool doublePointsLine;
     };
     const Case cases[] = {
-        {"React", false, 50, 0, false},          {"React", true, 100, 0, false},
-        {"React1", false, 100, 0, false},        {"React1", true, 200, 0, false},
-        {"React2", false, 150, 0, false},        {"React2", true, 300, 0, false},
-        {"DoublePoints", false, 20, 0, true},    {"DoublePoints", true, 40, 0, true},
-        {"DoublePoints1", false, 100, 0, true},  {"DoublePoints1", true, 200, 0, true},
-        {"DoublePoints2", false, 200, 0, true},  {"DoublePoints2", true, 400, 0, true},
-        {"MoneyDrop", false, 0, 100, false},     {"MoneyDrop", true, 0, 100, false},
-        {"VideoReward", false, 0, 250, false},   {"VideoReward", true, 0, 250, false},
+        {"React", false, 50, 0, false},         {"React", true, 100, 0, false},
+        {"React1", false, 100, 0, false},       {"React1", true, 200, 0, false},
+        {"React2", false, 150, 0, false},       {"React2", true, 300, 0, false},
+        {"DoublePoints", false, 20, 0, true},   {"DoublePoints", true, 40, 0, true},
+        {"DoublePoints1", false, 100, 0, true}, {"DoublePoints1", true, 200, 0, true},
+        {"DoublePoints2", false, 200, 0, true}, {"DoublePoints2", true, 400, 0, true},
+        {"MoneyDrop", false, 0, 100, false},    {"MoneyDrop", true, 0, 100, false},
+        {"VideoReward", false, 0, 250, false},  {"VideoReward", true, 0, 250, false},
     };
     storeCoins(1000);
     Score& s = start();
@@ -166,7 +170,8 @@ TEST_F(ScoreTest, EveryCreditAddsItsAmountAndRefreshesBothTexts) {
         EXPECT_EQ(s.score, 7 + c.points);
         EXPECT_EQ(s.coins, 1000 + c.coins);
         EXPECT_EQ(texts(), std::to_string(7 + c.points) + " / " + std::to_string(1000 + c.coins));
-        EXPECT_EQ(infos(), c.doublePointsLine ? std::vector<std::string>{"doublepoints?"} : std::vector<std::string>{});
+        EXPECT_EQ(infos(), c.doublePointsLine ? std::vector<std::string>{"doublepoints?"}
+                                              : std::vector<std::string>{});
         EXPECT_TRUE(errors().empty());
     }
 }
@@ -193,20 +198,34 @@ TEST_F(ScoreTest, EveryPriceTakesItsAmountOnlyWhenItsGuardHolds) {
     };
     const Case cases[] = {
         // The six gun prices ask only for a positive balance, not one that covers them.
-        {"GunCostSMG", 1, -49, true},        {"GunCostSMG", 0, 0, false},
-        {"GunCostUMP", 1, -74, true},        {"GunCostUMP", 0, 0, false},
-        {"GunCostM4", 1, -99, true},         {"GunCostM4", 0, 0, false},
-        {"GunCostAK", 1, -99, true},         {"GunCostAK", 0, 0, false},
-        {"GunCostSniper", 1, -499, true},    {"GunCostSniper", 0, 0, false},
-        {"GunCostRPG", 1, -499, true},       {"GunCostRPG", -20, -20, false},
+        {"GunCostSMG", 1, -49, true},
+        {"GunCostSMG", 0, 0, false},
+        {"GunCostUMP", 1, -74, true},
+        {"GunCostUMP", 0, 0, false},
+        {"GunCostM4", 1, -99, true},
+        {"GunCostM4", 0, 0, false},
+        {"GunCostAK", 1, -99, true},
+        {"GunCostAK", 0, 0, false},
+        {"GunCostSniper", 1, -499, true},
+        {"GunCostSniper", 0, 0, false},
+        {"GunCostRPG", 1, -499, true},
+        {"GunCostRPG", -20, -20, false},
         {"GunCostSniper", 2000, 1500, true},
-        {"ammocost", 99, 99, false},         {"ammocost", 100, 0, true},       {"ammocost", 350, 250, true},
-        {"heavyammocost", 99, 99, false},    {"heavyammocost", 100, 0, true},
-        {"cost", 499, 499, false},           {"cost", 500, 0, true},           {"cost", 1200, 700, true},
+        {"ammocost", 99, 99, false},
+        {"ammocost", 100, 0, true},
+        {"ammocost", 350, 250, true},
+        {"heavyammocost", 99, 99, false},
+        {"heavyammocost", 100, 0, true},
+        {"cost", 499, 499, false},
+        {"cost", 500, 0, true},
+        {"cost", 1200, 700, true},
         // Unguarded: the balance may go below zero, and is shown so.
-        {"UpgradeCost", 0, -2500, true},     {"UpgradeCost", 3000, 500, true},
-        {"ArmorCost", 0, -100, true},        {"ArmorCost", -100, -200, true},
-        {"NightVisionCost", 10, -15, true},  {"NightVisionCost", 0, -25, true},
+        {"UpgradeCost", 0, -2500, true},
+        {"UpgradeCost", 3000, 500, true},
+        {"ArmorCost", 0, -100, true},
+        {"ArmorCost", -100, -200, true},
+        {"NightVisionCost", 10, -15, true},
+        {"NightVisionCost", 0, -25, true},
     };
     Score& s = start();
     for (const Case& c : cases) {
@@ -221,7 +240,8 @@ TEST_F(ScoreTest, EveryPriceTakesItsAmountOnlyWhenItsGuardHolds) {
         EXPECT_EQ(s.score, 7) << "prices never touch the run's points";
         EXPECT_EQ(texts(), c.refreshed ? "7 / " + std::to_string(c.after) : "0 / 0");
         const bool shortForBox = std::string(c.operation) == "cost" && !c.refreshed;
-        EXPECT_EQ(infos(), shortForBox ? std::vector<std::string>{"Not Enough Points"} : std::vector<std::string>{});
+        EXPECT_EQ(infos(),
+                  shortForBox ? std::vector<std::string>{"Not Enough Points"} : std::vector<std::string>{});
         EXPECT_TRUE(errors().empty());
     }
 }
@@ -265,7 +285,8 @@ TEST_F(ScoreTest, LeavingTheLevelStoresTheBalanceAndANewBestThenTellsTheLeaderbo
     keeper->object().setActive(false);
     EXPECT_EQ(stored("Coins"), 300);
     EXPECT_EQ(stored("HighScore"), 1001);
-    EXPECT_EQ(heard, (std::vector<std::string>{kSet + " 1001", kOnlyAdd})) << "the best score is stored before it is announced";
+    EXPECT_EQ(heard, (std::vector<std::string>{kSet + " 1001", kOnlyAdd}))
+        << "the best score is stored before it is announced";
     EXPECT_EQ(s.highScore, 1000) << "the keeper's own best score is left as it was read";
     EXPECT_TRUE(errors().empty());
 }

@@ -8,14 +8,13 @@
 // Also a level on disk named "BigScene" with a scene manager, for the paths that reload the level.
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "core/GetReferences.h"
 #include "fixtures/HostFixture.h"

@@ -52,8 +52,8 @@ TEST_F(MyPauseMenuTest, ResumeRestoresWhatPauseHid) {
     EXPECT_FALSE(pauseDisplay->activeSelf());
     EXPECT_TRUE(tutorialButton->activeSelf() && startButton->activeSelf());
     EXPECT_TRUE(gui->activeSelf() && buttons->activeSelf() && controls->activeSelf());
-    for (const Widget* w : std::initializer_list<const Widget*>{scoreLabel, fireLabel, hintLabel, padImage, stickImage,
-                                                                 knobImage, stick2Image, knob2Image})
+    for (const Widget* w : std::initializer_list<const Widget*>{
+             scoreLabel, fireLabel, hintLabel, padImage, stickImage, knobImage, stick2Image, knob2Image})
         EXPECT_TRUE(w->enabled()) << w->object().name();
     EXPECT_EQ(timeScale(), 1);
 }
@@ -131,8 +131,10 @@ TEST_F(MyPauseMenuTest, AnOpenSubScreenHoldsThePause) {
         const char* name;
         Step open, close;
     } screens[] = {
-        {"sound options", [](MyPauseMenu& m) { m.IsInSoundOptions(); }, [](MyPauseMenu& m) { m.IsNotInSoundOptions(); }},
-        {"how to play", [](MyPauseMenu& m) { m.IsInHowToPlay(); }, [](MyPauseMenu& m) { m.IsNotInHowToPlay(); }},
+        {"sound options", [](MyPauseMenu& m) { m.IsInSoundOptions(); },
+         [](MyPauseMenu& m) { m.IsNotInSoundOptions(); }},
+        {"how to play", [](MyPauseMenu& m) { m.IsInHowToPlay(); },
+         [](MyPauseMenu& m) { m.IsNotInHowToPlay(); }},
         // The two share one flag: closing either one clears it.
         {"how to play closed as sound options", [](MyPauseMenu& m) { m.IsInHowToPlay(); },
          [](MyPauseMenu& m) { m.IsNotInSoundOptions(); }},

@@ -87,7 +87,9 @@ protected:
         EXPECT_TRUE(gameOver->activeSelf());
         EXPECT_TRUE(input().cursorVisible());
     }
-    std::vector<bool> panels() const { return {notEnough->activeSelf(), buy->activeSelf(), full->activeSelf()}; }
+    std::vector<bool> panels() const {
+        return {notEnough->activeSelf(), buy->activeSelf(), full->activeSelf()};
+    }
 
     SceneObject* player = nullptr;
     SceneObject* cameraObject = nullptr;
@@ -161,9 +163,8 @@ TEST_F(HealthTest, LowHealthBlowBreathesAndVibratesOnlyWhenSwitchedOn) {
     } cases[] = {
         {31, -10, false, false},  // 21 is above the threshold
         {30, -10, false, true},   // 20 is at it
-        {25, -10, false, true},
-        {25, -10, true, true},
-        {5, -30, true, true},     // tested before clamping: the killing blow warns too
+        {25, -10, false, true},  {25, -10, true, true},
+        {5, -30, true, true},  // tested before clamping: the killing blow warns too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.health << " " << c.adj << (c.vibrate ? " vibrating" : ""));
@@ -255,12 +256,9 @@ TEST_F(HealthTest, BoothShowsOnePanelByArmourAndCoins) {
         std::int32_t armour, coins;
         std::vector<bool> shown;  // not enough coins, buy, full
     } cases[] = {
-        {0, 99, {true, false, false}},
-        {29, 100, {false, true, false}},
-        {0, 5000, {false, true, false}},
-        {30, 40, {false, false, true}},  // full wins over too few coins
-        {30, 500, {false, false, true}},
-        {45, 100, {false, false, true}},
+        {0, 99, {true, false, false}},   {29, 100, {false, true, false}},
+        {0, 5000, {false, true, false}}, {30, 40, {false, false, true}},  // full wins over too few coins
+        {30, 500, {false, false, true}}, {45, 100, {false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "armour " << c.armour << ", coins " << c.coins);

@@ -59,15 +59,17 @@ protected:
         if (SceneObject* hud = host().find("HUD")) menu = hud->getComponent<MyPauseMenu>();
         if (SceneObject* k = host().find("ScoreKeeper")) keeper = k->getComponent<HighScore::Score>();
     }
-    void SetUp() override { ASSERT_TRUE(player && health && menu && keeper) << "the wiring level did not load"; }
+    void SetUp() override {
+        ASSERT_TRUE(player && health && menu && keeper) << "the wiring level did not load";
+    }
     ~LevelTemplatesTest() override {
         physics_.reset();
         ui_.reset();
         audio_.reset();
         input_.reset();
         Screen::setSize(Screen::kHeadlessWidth, Screen::kHeadlessHeight);
-        for (ObjectRef* slot : {&GetReferences::Player, &GetReferences::PlayerController, &GetReferences::TheCanvas,
-                                &GetReferences::Score})
+        for (ObjectRef* slot : {&GetReferences::Player, &GetReferences::PlayerController,
+                                &GetReferences::TheCanvas, &GetReferences::Score})
             *slot = {};
     }
 
@@ -91,9 +93,9 @@ protected:
         const glm::vec2 c = (r.min + r.max) * 0.5f;
         ASSERT_EQ(ui_->objectAt(c), button) << path << " is covered";
         const double t = clock().unscaledTime();
-        const std::string script = std::to_string(t) + " mouse move " + std::to_string(c.x) + " " + std::to_string(c.y) +
-                                   "\n" + std::to_string(t + 0.02) + " mouse down Left\n" + std::to_string(t + 0.04) +
-                                   " mouse up Left\n";
+        const std::string script = std::to_string(t) + " mouse move " + std::to_string(c.x) + " " +
+                                   std::to_string(c.y) + "\n" + std::to_string(t + 0.02) +
+                                   " mouse down Left\n" + std::to_string(t + 0.04) + " mouse up Left\n";
         std::string error;
         std::optional<InputScript> parsed = InputScript::parse(script, "click.script", &error);
         ASSERT_TRUE(parsed) << error;
@@ -103,8 +105,9 @@ protected:
     void pressEscape() {
         const double t = clock().unscaledTime();
         std::string error;
-        auto parsed = InputScript::parse(std::to_string(t) + " key down Escape\n" + std::to_string(t + 0.02) + " key up Escape\n",
-                                         "escape.script", &error);
+        auto parsed = InputScript::parse(
+            std::to_string(t) + " key down Escape\n" + std::to_string(t + 0.02) + " key up Escape\n",
+            "escape.script", &error);
         ASSERT_TRUE(parsed) << error;
         input_->playScript(std::move(*parsed));
         frames(3);
@@ -145,8 +148,9 @@ TEST_F(LevelTemplatesTest, TemplatesCarryWhatTheGameFindsThemBy) {
     SceneObject* boothVolume = at("ArmourBooth/BoothVolume");
     EXPECT_EQ(boothVolume->tag(), "ArmourBooth");
     EXPECT_EQ(boothVolume->layer(), 2);
-    for (const char* hidden : {"HUD/PauseDisplay", "GameOver", "HurtImage", "ArmourBooth/Panels/NotEnoughCoinsForArmor",
-                               "ArmourBooth/Panels/BuyArmor", "ArmourBooth/Panels/ArmorIsFull"})
+    for (const char* hidden :
+         {"HUD/PauseDisplay", "GameOver", "HurtImage", "ArmourBooth/Panels/NotEnoughCoinsForArmor",
+          "ArmourBooth/Panels/BuyArmor", "ArmourBooth/Panels/ArmorIsFull"})
         EXPECT_FALSE(shown(hidden)) << hidden;
 
     at("HurtImage")->setActive(true);
@@ -171,7 +175,8 @@ TEST_F(LevelTemplatesTest, WalkingIntoTheBoothShowsItsPanelsAndTheBuyButtonSells
     EXPECT_FALSE(shown(panels + "BuyArmor"));
 
     placePlayer({0, 0, 0});
-    for (const char* p : {"NotEnoughCoinsForArmor", "BuyArmor", "ArmorIsFull"}) EXPECT_FALSE(shown(panels + p)) << p;
+    for (const char* p : {"NotEnoughCoinsForArmor", "BuyArmor", "ArmorIsFull"})
+        EXPECT_FALSE(shown(panels + p)) << p;
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

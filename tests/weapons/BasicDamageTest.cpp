@@ -41,7 +41,9 @@ struct Drops {
     SceneObject* boom;
     SceneObject* instantKill;
     SceneObject* doublePoints;
-    std::vector<SceneObject*> all() const { return {money, healthPack, slowTime, boom, instantKill, doublePoints}; }
+    std::vector<SceneObject*> all() const {
+        return {money, healthPack, slowTime, boom, instantKill, doublePoints};
+    }
     // Names of those active now.
     std::vector<std::string> active() const {
         std::vector<std::string> out;
@@ -68,9 +70,9 @@ protected:
         GetReferences::ChainSaw = &make("ChainSaw", nullptr, false);
     }
     ~BasicDamageTest() override {
-        for (ObjectRef* slot : {&GetReferences::Score, &GetReferences::TargetHealth, &GetReferences::TheCanvas,
-                                &GetReferences::InstantKill, &GetReferences::Boom, &GetReferences::DoublePoints,
-                                &GetReferences::ChainSaw})
+        for (ObjectRef* slot : {&GetReferences::Score, &GetReferences::TargetHealth,
+                                &GetReferences::TheCanvas, &GetReferences::InstantKill, &GetReferences::Boom,
+                                &GetReferences::DoublePoints, &GetReferences::ChainSaw})
             *slot = {};
         audio_.reset();
     }
@@ -99,7 +101,8 @@ protected:
         a.rules = {"death -> death"};
         return a;
     }
-    void clip(SceneObject& o, std::string name, float length, bool loop, std::string next, glm::vec3 rotation) {
+    void clip(SceneObject& o, std::string name, float length, bool loop, std::string next,
+              glm::vec3 rotation) {
         auto& c = add<AnimationClip>(o);
         c.name = std::move(name);
         c.length = length;
@@ -126,8 +129,8 @@ protected:
             o.transform().setLocalPosition({0, 0.5f, 0});
             return &o;
         };
-        Drops out{drop("Money"), drop("HealthPack"), drop("SlowTime"), drop("BoomPerk"), drop("InstantKillPerk"),
-                  drop("DoublePointsPerk")};
+        Drops out{drop("Money"),    drop("HealthPack"),      drop("SlowTime"),
+                  drop("BoomPerk"), drop("InstantKillPerk"), drop("DoublePointsPerk")};
         d.MoneyDrop = out.money;
         d.HealthPack = out.healthPack;
         d.SlowTimePerkObject = out.slowTime;
@@ -138,7 +141,9 @@ protected:
     }
 
     // Damage the way projectiles deliver it.
-    void hit(BasicDamage& d, float damage) { host().send(&d.object(), msg::ApplyDamage, damage, Receiver::Optional); }
+    void hit(BasicDamage& d, float damage) {
+        host().send(&d.object(), msg::ApplyDamage, damage, Receiver::Optional);
+    }
 
     int played(const std::string& clip) const {
         return static_cast<int>(std::count_if(audio_->played().begin(), audio_->played().end(),
@@ -163,7 +168,9 @@ Component* addIfBuilt(SceneObject& o, const char* typeName) {
     const TypeInfo* type = TypeInfo::find(typeName);
     return type ? o.addComponent(*type) : nullptr;
 }
-bool startMoving(Component& battle) { return *battle.type().field("startmoving")->get(battle).as<bool>(); }
+bool startMoving(Component& battle) {
+    return *battle.type().field("startmoving")->get(battle).as<bool>();
+}
 
 struct KindCase {
     std::int32_t score;
@@ -173,8 +180,13 @@ struct KindCase {
 
 TEST_F(BasicDamageTest, StartsWithTheHealthOfItsKindForTheScore) {
     const KindCase cases[] = {
-        {0, kGhoul, 5},   {0, kFire, 10},    {0, kSlime, 15},
-        {1999, kGhoul, 9}, {2000, kGhoul, 10}, {2000, kFire, 15}, {2000, kSlime, 20},
+        {0, kGhoul, 5},
+        {0, kFire, 10},
+        {0, kSlime, 15},
+        {1999, kGhoul, 9},
+        {2000, kGhoul, 10},
+        {2000, kFire, 15},
+        {2000, kSlime, 20},
         {0, kFire | kGhoul, 5},  // applied fire, ordinary, slime: the last flag set wins
         {0, kGhoul | kSlime, 15},
         {0, kFire | kSlime, 15},
@@ -202,8 +214,8 @@ struct CreditCase {
 
 TEST_F(BasicDamageTest, EachKillCreditsItsKindToTheScoreKeeper) {
     const CreditCase cases[] = {
-        {kGhoul, false, 50},  {kGhoul, true, 20},  {kFire, false, 100},        {kFire, true, 100},
-        {kSlime, false, 150}, {kSlime, true, 200}, {kFire | kSlime, false, 250},  // both messages
+        {kGhoul, false, 50},           {kGhoul, true, 20},  {kFire, false, 100},          {kFire, true, 100},
+        {kSlime, false, 150},          {kSlime, true, 200}, {kFire | kSlime, false, 250},  // both messages
         {kGhoul | kSlime, false, 150},
     };
     for (const CreditCase& c : cases) {
@@ -369,7 +381,8 @@ TEST_F(BasicDamageTest, DropsFollowTheTable) {
         clearLog();
         host().chance().force({static_cast<double>(c.randomValue), static_cast<double>(c.b)});
         hit(d, d.Health());
-        SCOPED_TRACE(testing::Message() << "rolls " << c.randomValue << ", " << c.b << (c.chainsaw ? ", chainsaw" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "rolls " << c.randomValue << ", " << c.b << (c.chainsaw ? ", chainsaw" : ""));
         EXPECT_EQ(host().chance().forcedLeft(), 0u);
         EXPECT_EQ(d.RandomValue, c.randomValue);
         EXPECT_EQ(infos(), std::vector<std::string>{c.loggedB});

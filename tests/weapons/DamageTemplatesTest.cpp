@@ -26,10 +26,12 @@
 namespace gm::test {
 namespace {
 
-std::filesystem::path assetsDir() { return std::filesystem::path(__FILE__).parent_path() / "../../assets"; }
+std::filesystem::path assetsDir() {
+    return std::filesystem::path(__FILE__).parent_path() / "../../assets";
+}
 
-const char* const kDropNames[] = {"MoneyDrop", "HealthPack", "SlowTimePerk", "BoomPerk", "InstantKillPerk",
-                                  "DoublePointsPerk"};
+const char* const kDropNames[] = {"MoneyDrop", "HealthPack",      "SlowTimePerk",
+                                  "BoomPerk",  "InstantKillPerk", "DoublePointsPerk"};
 
 class DamageTemplatesTest : public HostFixture {
 protected:
@@ -65,7 +67,9 @@ protected:
         auto hit = physics_->raycast(at + glm::vec3(0, height, 6), {0, 0, -1}, 20);
         return hit ? &hit->object() : nullptr;
     }
-    void hit(SceneObject& target, float damage) { host().send(&target, msg::ApplyDamage, damage, Receiver::Optional); }
+    void hit(SceneObject& target, float damage) {
+        host().send(&target, msg::ApplyDamage, damage, Receiver::Optional);
+    }
     int played(const std::string& clip) const {
         return static_cast<int>(std::count_if(audio_->played().begin(), audio_->played().end(),
                                               [&](const Audio::Played& p) { return p.clip == clip; }));

@@ -10,11 +10,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "core/GetReferences.h"
 #include "core/Messages.h"

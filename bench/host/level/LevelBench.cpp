@@ -49,7 +49,8 @@ GM_REGISTER(Lamp, "Bench.Lamp", Component) {
 std::string objectText(const std::string& id, const std::string& previous, int i) {
     std::string neighbour = previous.empty() ? "null" : "{\"ref\": \"" + previous + "\"}";
     return "{\"id\": \"" + id + "\", \"name\": \"Crate" + std::to_string(i) + "\", \"position\": [" +
-           std::to_string(i) + ", 0, 1], \"components\": [{\"type\": \"Bench.Crate\", \"fields\": {\"health\": " +
+           std::to_string(i) +
+           ", 0, 1], \"components\": [{\"type\": \"Bench.Crate\", \"fields\": {\"health\": " +
            std::to_string(i % 7) + ", \"weight\": 2.5, \"label\": \"box\", \"neighbour\": " + neighbour +
            "}}, {\"type\": \"Bench.Lamp\", \"fields\": {\"colour\": \"#ffcc88\", \"on\": true}}]}";
 }

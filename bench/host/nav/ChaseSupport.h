@@ -7,9 +7,8 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cmath>
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "host/nav/NavMesh.h"
 #include "host/nav/NavMeshAgent.h"
@@ -19,7 +18,7 @@ namespace gm::bench::chase {
 constexpr double kFrameSeconds = 0.02;
 constexpr int kWarmUpFrames = 200;  // untimed, so that the horde is under way when timing starts
 constexpr int kBlocks = 25;
-constexpr glm::vec3 kBlockSize{4, 2, 4};  // metres
+constexpr glm::vec3 kBlockSize{4, 2, 4};        // metres
 constexpr float kSearchExtents[3] = {2, 4, 2};  // metres: half the box a point on the mesh is looked for in
 
 // Where the horde is sent `seconds` into the chase: round the centre at 25 m, 2.5 m/s.

@@ -20,16 +20,14 @@
 // so both variants must be timed over the same frames. The target circles the level's centre at 25 m,
 // 2.5 m/s. `time_per_object` divides by the agents.
 
-#include <benchmark/benchmark.h>
-
 #include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "BenchSupport.h"
 #include "ChaseSupport.h"
@@ -48,10 +46,10 @@ namespace gm::bench {
 namespace {
 
 constexpr int kTimedFrames = 100;
-constexpr float kRadius = 0.4f;     // m
-constexpr float kHeight = 1.8f;     // m
-constexpr float kRayLength = 5;     // m
-constexpr float kChestHeight = 1;   // m above the feet
+constexpr float kRadius = 0.4f;    // m
+constexpr float kHeight = 1.8f;    // m
+constexpr float kRayLength = 5;    // m
+constexpr float kChestHeight = 1;  // m above the feet
 
 glm::vec3 gTarget{0, 0, 0};
 
@@ -126,8 +124,8 @@ void hordeHost(benchmark::State& state, int agents) {
     }
     int sightings = 0;
     for (const HordeChaser* c : chasers) sightings += c->sightings;
-    if (level.nav.agentCount() != agents || level.physics.stepCount() != chase::kWarmUpFrames || sightings == 0 ||
-        !level.sink.lines.empty()) {
+    if (level.nav.agentCount() != agents || level.physics.stepCount() != chase::kWarmUpFrames ||
+        sightings == 0 || !level.sink.lines.empty()) {
         state.SkipWithError("the horde did not take the field");
         return;
     }

@@ -12,9 +12,8 @@
 // Both first run 200 frames untimed, so the horde is under way when timing starts. The target circles
 // the level's centre at 25 m, 2.5 m/s. `time_per_object` divides by the agents.
 
-#include <benchmark/benchmark.h>
-
 #include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
@@ -128,11 +127,13 @@ void chaseDirectCrowd(benchmark::State& state, int agents) {
 const bool gRegistered = [] {
     for (int agents : {200, 1000}) {
         const std::string group = "NavChase.Agents" + std::to_string(agents);
-        benchmark::RegisterBenchmark((group + "/host").c_str(), [agents](benchmark::State& s) { chaseHost(s, agents); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((group + "/baseline_direct_crowd").c_str(),
-                                     [agents](benchmark::State& s) { chaseDirectCrowd(s, agents); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((group + "/host").c_str(), [agents](benchmark::State& s) {
+            chaseHost(s, agents);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((group + "/baseline_direct_crowd").c_str(), [agents](
+                                                                                     benchmark::State& s) {
+            chaseDirectCrowd(s, agents);
+        })->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -10,7 +10,6 @@
 //                     rays cast, stepSimulation(0.02, 0), poses read back into a plain array
 
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -29,9 +28,9 @@
 namespace gm::bench {
 namespace {
 
-constexpr float kSpeed = 3;         // m/s
-constexpr float kRayLength = 5;     // m
-constexpr int kObstacleGrid = 8;    // 8 x 8 boxes
+constexpr float kSpeed = 3;       // m/s
+constexpr float kRayLength = 5;   // m
+constexpr int kObstacleGrid = 8;  // 8 x 8 boxes
 constexpr int kWarmUpSteps = 50;
 
 // Where every body heads at a given step: a point circling the middle of the floor.
@@ -46,7 +45,10 @@ glm::vec3 startOf(int i, int count) {
     return {-45 + spacing * static_cast<float>(i % side), 1.0f, -45 + spacing * static_cast<float>(i / side)};
 }
 
-glm::vec3 obstacleAt(int i) { return {-42 + 12.0f * static_cast<float>(i % kObstacleGrid), 1, -42 + 12.0f * static_cast<float>(i / kObstacleGrid)}; }
+glm::vec3 obstacleAt(int i) {
+    return {-42 + 12.0f * static_cast<float>(i % kObstacleGrid), 1,
+            -42 + 12.0f * static_cast<float>(i / kObstacleGrid)};
+}
 
 glm::vec3 chase(glm::vec3 position, glm::vec3 velocity, glm::vec3 target) {
     glm::vec3 to{target.x - position.x, 0, target.z - position.z};
@@ -135,8 +137,10 @@ struct BulletCrowd {
         capsule.calculateLocalInertia(70, inertia);
         for (int i = 0; i < count; ++i) {
             const glm::vec3 p = startOf(i, count);
-            motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
-            bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(70, motions.back().get(), &capsule, inertia)));
+            motions.push_back(std::make_unique<btDefaultMotionState>(
+                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
+            bodies.push_back(std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(70, motions.back().get(), &capsule, inertia)));
             bodies.back()->setAngularFactor(btVector3(0, 0, 0));
             world.addRigidBody(bodies.back().get());
         }
@@ -147,7 +151,8 @@ struct BulletCrowd {
         for (auto& b : statics) world.removeRigidBody(b.get());
     }
     void addStatic(btCollisionShape& shape, btVector3 at) {
-        statics.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape)));
+        statics.push_back(
+            std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape)));
         statics.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
         world.addRigidBody(statics.back().get());
     }
@@ -160,7 +165,9 @@ struct BulletCrowd {
             const glm::vec3 v = chase({o.x(), o.y(), o.z()}, {lv.x(), lv.y(), lv.z()}, target);
             b->setLinearVelocity(btVector3(v.x, v.y, v.z));
             b->activate(true);
-            const btVector3 ahead = btVector3(v.x, 0, v.z).length() > 1e-3f ? btVector3(v.x, 0, v.z).normalized() : btVector3(0, 0, 1);
+            const btVector3 ahead = btVector3(v.x, 0, v.z).length() > 1e-3f
+                                        ? btVector3(v.x, 0, v.z).normalized()
+                                        : btVector3(0, 0, 1);
             const btVector3 to = o + ahead * kRayLength;
             btCollisionWorld::ClosestRayResultCallback ray(o, to);
             world.rayTest(o, to, ray);

@@ -23,12 +23,11 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "BenchSupport.h"
 #include "host/core/Host.h"
@@ -57,8 +56,8 @@ struct Scene {
         cam->transform().setPosition({0, 20, -30});
         cam->transform().lookAt({0, 0, 20});
         camera = cam->addComponent<Camera>();
-        const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
-                                    MeshShape::Plane};
+        const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule,
+                                    MeshShape::Cylinder, MeshShape::Plane};
         const char* textures[] = {"", "Checker", "Bricks", "Noise"};
         for (int i = 0; i < kRenderers; ++i) {
             SceneObject* o = host.createObject("Thing");
@@ -71,7 +70,8 @@ struct Scene {
         }
         for (int i = 0; i < lights; ++i) {
             SceneObject* o = host.createObject("Lamp");
-            o->transform().setPosition({static_cast<float>(i % 8) * 6 - 21, 2, static_cast<float>(i / 8) * 10});
+            o->transform().setPosition(
+                {static_cast<float>(i % 8) * 6 - 21, 2, static_cast<float>(i / 8) * 10});
             o->addComponent<Light>()->range = 8;
         }
     }
@@ -82,7 +82,8 @@ void drawList(benchmark::State& state) {
     MeshLibrary meshes;
     DrawList list;
     list.build(scene.host, *scene.camera, meshes);  // sizes the buffers once
-    if (list.instances().size() != static_cast<std::size_t>(kRenderers) || list.localLights().size() != kLights) {
+    if (list.instances().size() != static_cast<std::size_t>(kRenderers) ||
+        list.localLights().size() != kLights) {
         state.SkipWithError("the scene is not all in view");
         return;
     }

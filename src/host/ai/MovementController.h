@@ -13,8 +13,11 @@ namespace gm::ai {
 
 // The gait a behaviour asks for; animation reads it. It does not start or stop movement.
 enum class MovementState { None = 0, Walking = 1, Running = 2, Stealth = 3 };
-inline constexpr EnumName kMovementStateNames[] = {{"None", 0}, {"Walking", 1}, {"Running", 2}, {"Stealth", 3}};
-constexpr std::span<const EnumName> enumNames(MovementState) { return kMovementStateNames; }
+inline constexpr EnumName kMovementStateNames[] = {
+    {"None", 0}, {"Walking", 1}, {"Running", 2}, {"Stealth", 3}};
+constexpr std::span<const EnumName> enumNames(MovementState) {
+    return kMovementStateNames;
+}
 
 class MovementController : public Component {
     GM_COMPONENT(MovementController)

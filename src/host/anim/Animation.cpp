@@ -26,7 +26,8 @@ AnimationClip* Animation::findClip(const std::string& name) const {
         return nullptr;
     }
     if (const std::string& problem = found->problem(); !problem.empty()) {
-        host().log().error("Animation on '" + object().path() + "': clip '" + name + "' cannot play: " + problem);
+        host().log().error("Animation on '" + object().path() + "': clip '" + name +
+                           "' cannot play: " + problem);
         return nullptr;
     }
     return found;
@@ -53,7 +54,9 @@ bool Animation::crossFade(const std::string& name, float seconds) {
     return true;
 }
 
-void Animation::stop() { layers_.clear(); }
+void Animation::stop() {
+    layers_.clear();
+}
 
 bool Animation::isPlaying(const std::string& name) const {
     return std::any_of(layers_.begin(), layers_.end(),

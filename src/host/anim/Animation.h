@@ -25,7 +25,7 @@ class Animation : public Component {
 public:
     static constexpr float kDefaultFadeSeconds = 0.3f;  // a cross-fade called by name
 
-    std::string clip;               // played before the first frame when playAutomatically
+    std::string clip;  // played before the first frame when playAutomatically
     bool playAutomatically = true;
 
     // Plays the clip from its start and stops every other. An unknown or unusable clip writes one

@@ -44,7 +44,8 @@ void AnimationClip::build() {
     if (built_) return;
     built_ = true;
     if (lengthTicks() <= 0) {
-        problem_ = "its length must be above 0 and at most " + std::to_string(static_cast<int>(kMaxLengthSeconds)) + " seconds";
+        problem_ = "its length must be above 0 and at most " +
+                   std::to_string(static_cast<int>(kMaxLengthSeconds)) + " seconds";
         return;
     }
     const std::size_t n = targets.size();
@@ -54,9 +55,11 @@ void AnimationClip::build() {
     }
     std::vector<Track> built;
     for (std::size_t i = 0; i < n; ++i) {
-        auto track = std::find_if(built.begin(), built.end(), [&](const Track& t) { return t.target == targets[i]; });
+        auto track =
+            std::find_if(built.begin(), built.end(), [&](const Track& t) { return t.target == targets[i]; });
         if (track == built.end()) track = built.insert(built.end(), Track{targets[i], {}});
-        if (!std::isfinite(times[i]) || times[i] < 0 || (!track->keys.empty() && times[i] < track->keys.back().time)) {
+        if (!std::isfinite(times[i]) || times[i] < 0 ||
+            (!track->keys.empty() && times[i] < track->keys.back().time)) {
             problem_ = "the keys of '" + targets[i] + "' must have times of 0 or more in rising order";
             return;
         }

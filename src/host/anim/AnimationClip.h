@@ -10,8 +10,9 @@
 //       "targets":   ["Pivot",   "Pivot",       "Pivot"],     // child path from the animated object
 //       "times":     [0,         0.05,          0.2],         // seconds into the clip
 //       "positions": [[0,0,0],   [0,0.02,-0.08], [0,0,0]],    // metres, added to the rest position
-//       "rotations": [[0,0,0],   [-12,0,0],     [0,0,0]],     // Euler degrees, turned after the rest rotation
-//       "events": [ { "target": {"path": "Gun"}, "component": "Gun", "method": "Eject", "time": 0.05 } ] } }
+//       "rotations": [[0,0,0],   [-12,0,0],     [0,0,0]],     // Euler degrees, turned after the rest
+//       rotation "events": [ { "target": {"path": "Gun"}, "component": "Gun", "method": "Eject", "time": 0.05
+//       } ] } }
 // Keys of one target must come in time order. Between keys the offsets are interpolated linearly;
 // before a target's first key it holds that key, after its last key it holds the last. The target ""
 // is the animated object itself (root motion, see Animator). Events fire once each time the clip's
@@ -21,11 +22,10 @@
 // Length, loop, next and events are read as playback goes.
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Register.h"
@@ -39,9 +39,9 @@ public:
     static constexpr float kMaxLengthSeconds = 3600;
 
     std::string name;
-    float length = 1;   // seconds, above 0 and at most kMaxLengthSeconds
+    float length = 1;  // seconds, above 0 and at most kMaxLengthSeconds
     bool loop = false;
-    std::string next;   // Animator only: the state that follows when this one ends ("" holds the last pose)
+    std::string next;  // Animator only: the state that follows when this one ends ("" holds the last pose)
     std::vector<std::string> targets;
     std::vector<float> times;
     std::vector<glm::vec3> positions;

@@ -28,7 +28,8 @@ bool Animator::play(const std::string& state) {
         return false;
     }
     if (const std::string& problem = clip->problem(); !problem.empty()) {
-        host().log().error("Animator on '" + object().path() + "': state '" + state + "' cannot play: " + problem);
+        host().log().error("Animator on '" + object().path() + "': state '" + state +
+                           "' cannot play: " + problem);
         return false;
     }
     started_ = true;

@@ -15,8 +15,8 @@
 // error line and is skipped.
 //
 // Targets of the previous state that the new one does not animate go back to their rest pose when a
-// state is played. A state that does not loop holds its last pose when it ends, or goes on to its `next` state.
-// Time is game time: a state stands still at time scale 0 and runs at half speed at 0.5. The animator
+// state is played. A state that does not loop holds its last pose when it ends, or goes on to its `next`
+// state. Time is game time: a state stands still at time scale 0 and runs at half speed at 0.5. The animator
 // advances in its late hook, after delayed calls and sequences, so a state played during a frame
 // shows its first frame of motion in that same frame.
 //

@@ -72,7 +72,8 @@ void MotionRig::apply(SceneObject& owner, const std::vector<Layer>& layers, bool
                 if (!(l.weight > 0)) continue;
                 AnimationClip::Offset offset;
                 for (const auto& track : l.clip->tracks())
-                    if (track.target == bones_[blend.bone].path) offset = AnimationClip::sample(track, l.seconds);
+                    if (track.target == bones_[blend.bone].path)
+                        offset = AnimationClip::sample(track, l.seconds);
                 const float w = l.weight / total;
                 blend.position += w * offset.position;
                 soFar += l.weight;

@@ -8,11 +8,10 @@
 // applied animates is put back at rest once and then left to the game. A target path that names no
 // child writes one error line and is skipped.
 
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "host/core/Handle.h"
 

@@ -51,9 +51,13 @@ Audio::~Audio() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Audio* Audio::current() { return gCurrent; }
+Audio* Audio::current() {
+    return gCurrent;
+}
 
-bool Audio::silent() const { return dynamic_cast<const SilentBackend*>(backend_.get()) != nullptr; }
+bool Audio::silent() const {
+    return dynamic_cast<const SilentBackend*>(backend_.get()) != nullptr;
+}
 
 void Audio::addClip(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;
@@ -122,7 +126,8 @@ void Audio::play(AudioSource& source, const AssetRef& clipRef, float volumeScale
     std::shared_ptr<const AudioClip> c = clip(clipRef.name);
     if (!c || c->samples.empty()) {
         if (reportedMissing_.insert(clipRef.name).second)
-            host_.log().error("audio: no sound named \"" + clipRef.name + "\" (on " + source.object().name() + ")");
+            host_.log().error("audio: no sound named \"" + clipRef.name + "\" (on " + source.object().name() +
+                              ")");
         return;
     }
     if (!oneShot) {
@@ -142,13 +147,15 @@ void Audio::play(AudioSource& source, const AssetRef& clipRef, float volumeScale
     voices_.push_back(std::move(v));
 
     const VoiceMix& m = voices_.back().mix;
-    played_.push_back({c->name, source.object().name(), m.gain, m.pitch, m.loop, oneShot, host_.clock().unscaledTime()});
+    played_.push_back(
+        {c->name, source.object().name(), m.gain, m.pitch, m.loop, oneShot, host_.clock().unscaledTime()});
     if (played_.size() > kPlayedKept) played_.pop_front();
 }
 
 void Audio::makeRoom() {
     if (voices_.size() < kMaxVoices) return;
-    auto oldestOneShot = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
+    auto oldestOneShot =
+        std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
     endVoice(oldestOneShot != voices_.end() ? static_cast<std::size_t>(oldestOneShot - voices_.begin()) : 0);
 }
 

@@ -21,14 +21,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "host/audio/AudioBackend.h"
 #include "host/audio/AudioClip.h"
@@ -41,10 +40,10 @@ class AudioSource;
 class LevelLibrary;
 
 struct AudioOptions {
-    bool headless = false;             // the silent backend; no device is opened
-    LevelLibrary* library = nullptr;   // told the name of every clip added (not owned; may be null)
-    bool synthesizeSounds = true;      // offer every sound registered with the synthesizer
-    bool preloadSounds = false;        // make them all at construction rather than on first use
+    bool headless = false;            // the silent backend; no device is opened
+    LevelLibrary* library = nullptr;  // told the name of every clip added (not owned; may be null)
+    bool synthesizeSounds = true;     // offer every sound registered with the synthesizer
+    bool preloadSounds = false;       // make them all at construction rather than on first use
     // A backend to use instead of opening one (tests); overrides headless.
     std::unique_ptr<AudioBackend> backend;
 };
@@ -101,7 +100,7 @@ public:
         std::string clip;
         double position;  // seconds into the clip
         bool oneShot;
-        VoiceMix mix;     // as last given to the backend
+        VoiceMix mix;  // as last given to the backend
     };
     std::vector<VoiceState> voices() const;
 
@@ -133,7 +132,8 @@ private:
     Host& host_;
     LevelLibrary* library_;
     std::unique_ptr<AudioBackend> backend_;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;  // null: synthesized when asked
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>
+        clips_;  // null: synthesized when asked
     std::vector<Voice> voices_;
     std::deque<Played> played_;
     std::set<std::string, std::less<>> reportedMissing_;

@@ -4,9 +4,8 @@
 // playing, frame for frame.
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "host/audio/AudioClip.h"
 
@@ -16,8 +15,8 @@ class Log;
 
 // What a voice sounds like this frame.
 struct VoiceMix {
-    float gain = 1;            // 0..1: the source's volume times a one-shot's scale
-    float pitch = 1;           // playback rate, 0.05..4
+    float gain = 1;   // 0..1: the source's volume times a one-shot's scale
+    float pitch = 1;  // playback rate, 0.05..4
     bool loop = false;
     glm::vec3 position{0.0f};  // relative to the listener (x right, y up, -z ahead), metres; 0 for 2D sound
 };
@@ -30,7 +29,8 @@ public:
     virtual const char* name() const = 0;
     // Starts the clip from `offsetSeconds`; 0 when the device could not start it (the voice is then
     // silent, but Audio still counts it as playing).
-    virtual VoiceId start(const std::shared_ptr<const AudioClip>& clip, const VoiceMix& mix, double offsetSeconds) = 0;
+    virtual VoiceId start(const std::shared_ptr<const AudioClip>& clip, const VoiceMix& mix,
+                          double offsetSeconds) = 0;
     virtual void update(VoiceId voice, const VoiceMix& mix) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void setPaused(bool paused) = 0;

@@ -9,9 +9,12 @@ namespace gm {
 namespace {
 
 std::uint32_t read32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-std::uint16_t read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t read16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -32,7 +35,8 @@ std::shared_ptr<const AudioClip> refuse(std::string* error, const std::string& n
 
 std::shared_ptr<const AudioClip> parseWav(std::span<const std::uint8_t> bytes, const std::string& name,
                                           std::string* error) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return refuse(error, name, "no RIFF/WAVE header");
 
     bool haveFormat = false;
@@ -47,7 +51,8 @@ std::shared_ptr<const AudioClip> parseWav(std::span<const std::uint8_t> bytes, c
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16) return refuse(error, name, "format chunk too short");
             const std::uint16_t format = read16(chunk + 8);
-            if (format != 1) return refuse(error, name, "encoding " + std::to_string(format) + " is not plain PCM");
+            if (format != 1)
+                return refuse(error, name, "encoding " + std::to_string(format) + " is not plain PCM");
             channels = read16(chunk + 10);
             rate = static_cast<int>(read32(chunk + 12));
             bits = read16(chunk + 22);
@@ -60,8 +65,10 @@ std::shared_ptr<const AudioClip> parseWav(std::span<const std::uint8_t> bytes, c
     }
     if (!haveFormat) return refuse(error, name, "no format chunk");
     if (bits != 16) return refuse(error, name, std::to_string(bits) + "-bit samples (16-bit expected)");
-    if (channels != 1 && channels != 2) return refuse(error, name, std::to_string(channels) + " channels (1 or 2 expected)");
-    if (rate < 8000 || rate > 192000) return refuse(error, name, "sample rate " + std::to_string(rate) + " out of range");
+    if (channels != 1 && channels != 2)
+        return refuse(error, name, std::to_string(channels) + " channels (1 or 2 expected)");
+    if (rate < 8000 || rate > 192000)
+        return refuse(error, name, "sample rate " + std::to_string(rate) + " out of range");
     const std::size_t frameBytes = 2 * static_cast<std::size_t>(channels);
     if (!data || dataSize < frameBytes) return refuse(error, name, "no samples");
 

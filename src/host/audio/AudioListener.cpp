@@ -14,10 +14,16 @@ std::vector<AudioListener*>& enabledListeners() {  // in the order they were ena
 }
 }  // namespace
 
-AudioListener* AudioListener::active() { return enabledListeners().empty() ? nullptr : enabledListeners().back(); }
+AudioListener* AudioListener::active() {
+    return enabledListeners().empty() ? nullptr : enabledListeners().back();
+}
 
-void AudioListener::onEnable() { enabledListeners().push_back(this); }
+void AudioListener::onEnable() {
+    enabledListeners().push_back(this);
+}
 
-void AudioListener::onDisable() { std::erase(enabledListeners(), this); }
+void AudioListener::onDisable() {
+    std::erase(enabledListeners(), this);
+}
 
 }  // namespace gm

@@ -21,7 +21,8 @@ void AudioSource::play() {
 }
 
 void AudioSource::playOneShot(const AssetRef& sound, float volumeScale) {
-    if (Audio* audio = Audio::current(); audio && isActiveAndEnabled()) audio->play(*this, sound, volumeScale, true);
+    if (Audio* audio = Audio::current(); audio && isActiveAndEnabled())
+        audio->play(*this, sound, volumeScale, true);
 }
 
 void AudioSource::stop() {
@@ -37,6 +38,8 @@ void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 }  // namespace gm

@@ -27,7 +27,8 @@ public:
 
     const char* name() const override { return "openal"; }
 
-    VoiceId start(const std::shared_ptr<const AudioClip>& clip, const VoiceMix& mix, double offsetSeconds) override {
+    VoiceId start(const std::shared_ptr<const AudioClip>& clip, const VoiceMix& mix,
+                  double offsetSeconds) override {
         const ALuint buffer = bufferFor(clip);
         if (!buffer) return 0;
         alGetError();
@@ -99,8 +100,8 @@ private:
         alGetError();
         ALuint id = 0;
         alGenBuffers(1, &id);
-        alBufferData(id, AL_FORMAT_MONO16, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * 2),
-                     clip->sampleRate);
+        alBufferData(id, AL_FORMAT_MONO16, clip->samples.data(),
+                     static_cast<ALsizei>(clip->samples.size() * 2), clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &id);
             return 0;

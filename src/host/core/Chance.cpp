@@ -12,7 +12,9 @@ std::uint64_t splitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Chance::reseed(std::uint64_t seed) {
@@ -71,8 +73,9 @@ float Chance::range(float minInclusive, float maxInclusive) {
         return std::clamp(static_cast<float>(v), minInclusive, maxInclusive);
     }
     const double u = value01();
-    return std::clamp(static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * u),
-                      minInclusive, maxInclusive);
+    return std::clamp(
+        static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * u),
+        minInclusive, maxInclusive);
 }
 
 }  // namespace gm

@@ -15,7 +15,9 @@ namespace gm {
 
 inline constexpr std::int64_t kTicksPerSecond = 1'000'000;
 std::int64_t secondsToTicks(double seconds);  // rounded to the nearest tick
-inline double ticksToSeconds(std::int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
+inline double ticksToSeconds(std::int64_t ticks) {
+    return static_cast<double>(ticks) / kTicksPerSecond;
+}
 
 class Clock {
 public:

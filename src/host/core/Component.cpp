@@ -12,13 +12,21 @@ const TypeInfo& Component::staticType() {
     return info;
 }
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-Host& Component::host() const { return object_->host(); }
+Host& Component::host() const {
+    return object_->host();
+}
 
-void Component::setEnabled(bool enabled) { object_->host().setComponentEnabled(*this, enabled); }
+void Component::setEnabled(bool enabled) {
+    object_->host().setComponentEnabled(*this, enabled);
+}
 
-bool Component::isActiveAndEnabled() const { return !dead_ && enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return !dead_ && enabled_ && object_->activeInHierarchy();
+}
 
 int Component::sendMessage(Name method, const Value& arg, Receiver receiver) {
     return host().send(object_, method, arg, receiver);
@@ -28,7 +36,9 @@ int Component::broadcastMessage(Name method, const Value& arg, Receiver receiver
     return host().broadcast(object_, method, arg, receiver);
 }
 
-void Component::invoke(Name method, double delaySeconds) { host().scheduler().invoke(*this, method, delaySeconds, 0); }
+void Component::invoke(Name method, double delaySeconds) {
+    host().scheduler().invoke(*this, method, delaySeconds, 0);
+}
 
 void Component::invokeRepeating(Name method, double delaySeconds, double periodSeconds) {
     if (!(periodSeconds > 0)) {
@@ -39,13 +49,21 @@ void Component::invokeRepeating(Name method, double delaySeconds, double periodS
     host().scheduler().invoke(*this, method, delaySeconds, periodSeconds);
 }
 
-void Component::cancelInvoke(Name method) { host().scheduler().cancel(*this, method); }
+void Component::cancelInvoke(Name method) {
+    host().scheduler().cancel(*this, method);
+}
 
-void Component::cancelInvoke() { host().scheduler().cancelAll(*this); }
+void Component::cancelInvoke() {
+    host().scheduler().cancelAll(*this);
+}
 
-bool Component::isInvoking(Name method) const { return host().scheduler().isInvoking(*this, method); }
+bool Component::isInvoking(Name method) const {
+    return host().scheduler().isInvoking(*this, method);
+}
 
-void Component::startSequence(Sequence sequence) { host().scheduler().start(*this, Name(), std::move(sequence)); }
+void Component::startSequence(Sequence sequence) {
+    host().scheduler().start(*this, Name(), std::move(sequence));
+}
 
 bool Component::startSequence(Name method, const Value& arg) {
     const MethodInfo* m = type_->method(method);
@@ -56,9 +74,13 @@ bool Component::startSequence(Name method, const Value& arg) {
     return host().call(*this, method, arg);
 }
 
-void Component::stopSequence(Name method) { host().scheduler().stop(*this, method); }
+void Component::stopSequence(Name method) {
+    host().scheduler().stop(*this, method);
+}
 
-void Component::stopAllSequences() { host().scheduler().stopAll(*this); }
+void Component::stopAllSequences() {
+    host().scheduler().stopAll(*this);
+}
 
 namespace detail {
 void startNamedSequence(Component& c, Name name, Sequence seq) {

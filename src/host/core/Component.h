@@ -46,8 +46,8 @@ namespace gm {
 class Host;
 class SceneObject;
 class Transform;
-class Collider;     // defined by the physics layer
-struct Collision;   // defined by the physics layer
+class Collider;    // defined by the physics layer
+struct Collision;  // defined by the physics layer
 
 enum class Receiver { Required, Optional };
 
@@ -122,13 +122,13 @@ private:
     const MethodInfo* const* methodTable_ = nullptr;
     std::uint32_t methodTableSize_ = 0;
     HandleId handle_;
-    std::uint64_t enableOrder_ = 0;   // tie-break within an execution order
+    std::uint64_t enableOrder_ = 0;                // tie-break within an execution order
     std::int32_t passSlot_[4] = {-1, -1, -1, -1};  // index in each per-frame pass list
     std::uint32_t sequenceCount_ = 0;
     std::int32_t firstCall_ = -1;  // head of its pending delayed calls in the scheduler, -1: none
     bool enabled_ = true;
     bool created_ = false;
-    bool live_ = false;      // between onEnable and onDisable
+    bool live_ = false;  // between onEnable and onDisable
     bool started_ = false;
     bool startQueued_ = false;
     bool dead_ = false;

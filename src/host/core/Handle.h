@@ -64,10 +64,13 @@ public:
         if (target) id_ = handleOf(target);
     }
     // Upcast. The SceneObject tests come first so that an incomplete type is never asked about.
+    // clang-format 14 would run the requires clause into the declaration.
+    // clang-format off
     template <class U>
         requires(!std::is_same_v<T, SceneObject>) && (!std::is_same_v<U, SceneObject>) && (!std::is_same_v<T, U>) &&
                 std::is_base_of_v<T, U>
     Ref(const Ref<U>& other) : id_(other.id()) {}  // NOLINT: implicit like a pointer upcast
+    // clang-format on
 
     T* get() const {
         if (id_.generation == 0) return nullptr;

@@ -6,7 +6,8 @@
 
 namespace gm {
 
-Host::Host(HostOptions options) : chance_(options.seed), scheduler_(*this), receiverScratch_(kMaxMessageDepth) {
+Host::Host(HostOptions options)
+    : chance_(options.seed), scheduler_(*this), receiverScratch_(kMaxMessageDepth) {
     log_.setSink(options.logSink);
     if (options.settings) {
         settings_ = std::move(options.settings);
@@ -169,7 +170,8 @@ void Host::collectActivation(SceneObject& object, bool active, std::vector<Scene
     changed.push_back(&object);
     for (SceneObject* child : object.children_) {
         // A child whose own flag is off stays inactive and keeps its subtree inactive.
-        if (child->activeSelf_ && child->activeInHierarchy_ != active) collectActivation(*child, active, changed);
+        if (child->activeSelf_ && child->activeInHierarchy_ != active)
+            collectActivation(*child, active, changed);
     }
 }
 
@@ -221,8 +223,8 @@ void Host::removeFromSiblings(SceneObject& object) {
 void Host::reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPose) {
     if (object.dead_ || (newParent && newParent->dead_) || object.parent_ == newParent) return;
     if (newParent && newParent->isChildOf(object)) {
-        log_.error("cannot make \"" + object.path() + "\" a child of its own descendant \"" + newParent->path() +
-                   "\"");
+        log_.error("cannot make \"" + object.path() + "\" a child of its own descendant \"" +
+                   newParent->path() + "\"");
         return;
     }
     removeFromSiblings(object);
@@ -392,7 +394,8 @@ std::vector<SceneObject*> Host::objectsInSceneOrder() const {
 
 Component* Host::findObjectOfType(const TypeInfo& type) const {
     Component* found = nullptr;
-    walkSceneOrder([&](SceneObject& o) { return o.activeInHierarchy_ && (found = o.getComponent(type)) != nullptr; });
+    walkSceneOrder(
+        [&](SceneObject& o) { return o.activeInHierarchy_ && (found = o.getComponent(type)) != nullptr; });
     return found;
 }
 
@@ -417,8 +420,8 @@ int Host::deliver(SceneObject& object, Name method, const Value& arg) {
 }
 
 void Host::reportBadArgument(const Component& c, const MethodInfo& m, const Value& arg) {
-    log_.error("message \"" + m.name.text() + "\": " + c.type_->name() + " expects " + kindName(m.argKind) + ", got " +
-               kindName(arg.kind()));
+    log_.error("message \"" + m.name.text() + "\": " + c.type_->name() + " expects " + kindName(m.argKind) +
+               ", got " + kindName(arg.kind()));
 }
 
 void Host::reportTooDeep(Name method) {
@@ -481,16 +484,16 @@ bool Host::call(Component& target, Name method, const Value& arg) {
     if (target.dead_) return false;
     const MethodInfo* m = target.type_->method(method);
     if (!m) {
-        log_.error(target.type_->name() + " on \"" + target.object_->path() + "\" has no method \"" + method.text() +
-                   "\"");
+        log_.error(target.type_->name() + " on \"" + target.object_->path() + "\" has no method \"" +
+                   method.text() + "\"");
         return false;
     }
     ++messageDepth_;
     const bool ok = m->invoke(*m, target, arg);
     --messageDepth_;
     if (!ok)
-        log_.error("call \"" + method.text() + "\": " + target.type_->name() + " expects " + kindName(m->argKind) +
-                   ", got " + kindName(arg.kind()));
+        log_.error("call \"" + method.text() + "\": " + target.type_->name() + " expects " +
+                   kindName(m->argKind) + ", got " + kindName(arg.kind()));
     return ok;
 }
 
@@ -503,7 +506,8 @@ bool Host::call(const EventBinding& binding) {
     }
     Component* c = binding.type ? target->getComponent(*binding.type) : nullptr;
     if (!c) {
-        log_.error(what + ": \"" + target->path() + "\" has no " + (binding.type ? binding.type->name() : "component"));
+        log_.error(what + ": \"" + target->path() + "\" has no " +
+                   (binding.type ? binding.type->name() : "component"));
         return false;
     }
     return call(*c, binding.method, binding.argument.empty() ? kNoArgument : binding.argument.front());
@@ -575,7 +579,8 @@ void Host::compact(Pass p) {
         });
         list.unsorted = false;
     }
-    for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->passSlot_[p] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+        list.items[i]->passSlot_[p] = static_cast<std::int32_t>(i);
 }
 
 void Host::runPass(Pass p, void (Component::*hook)()) {
@@ -638,10 +643,13 @@ void Host::frame(double unscaledDeltaSeconds) {
 }
 
 void Host::addSystem(HostSystem* system) {
-    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+        systems_.push_back(system);
 }
 
-void Host::removeSystem(HostSystem* system) { std::erase(systems_, system); }
+void Host::removeSystem(HostSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Host::shutdown() {
     if (shutDown_) return;

@@ -49,9 +49,9 @@ public:
 
 struct HostOptions {
     std::uint64_t seed = 0;
-    LogSink* logSink = nullptr;           // stderr when none is given
-    std::filesystem::path settingsFile;   // opened (or set aside when damaged) by the host
-    std::unique_ptr<Settings> settings;   // used instead of a file; in memory when neither is given
+    LogSink* logSink = nullptr;          // stderr when none is given
+    std::filesystem::path settingsFile;  // opened (or set aside when damaged) by the host
+    std::unique_ptr<Settings> settings;  // used instead of a file; in memory when neither is given
 };
 
 class Host {
@@ -102,7 +102,8 @@ public:
     template <class T>
     T* findObjectOfType() const {
         T* found = nullptr;
-        walkSceneOrder([&](SceneObject& o) { return o.activeInHierarchy_ && (found = o.getComponent<T>()) != nullptr; });
+        walkSceneOrder(
+            [&](SceneObject& o) { return o.activeInHierarchy_ && (found = o.getComponent<T>()) != nullptr; });
         return found;
     }
     Component* findObjectOfType(const TypeInfo& type) const;
@@ -121,7 +122,8 @@ public:
     // objects active in the hierarchy receive. Returns how many methods ran; with a required
     // receiver and none found, writes one error line naming the message. Messages sent from inside
     // handlers nest up to kMaxMessageDepth; deeper ones are dropped with an error line.
-    int send(SceneObject* target, Name method, const Value& arg = kNoArgument, Receiver receiver = Receiver::Required);
+    int send(SceneObject* target, Name method, const Value& arg = kNoArgument,
+             Receiver receiver = Receiver::Required);
     int broadcast(SceneObject* target, Name method, const Value& arg = kNoArgument,
                   Receiver receiver = Receiver::Required);
     // Calls one method of one component by name (UI bindings, timelines). False (error line) when
@@ -196,7 +198,8 @@ private:
     void collectReceivers(SceneObject& object, std::vector<SceneObject*>& out) const;
     // Error lines of the message paths, kept out of line so the delivery loop stays small.
     [[gnu::cold, gnu::noinline]] void reportNoReceiver(const SceneObject* target, Name method);
-    [[gnu::cold, gnu::noinline]] void reportBadArgument(const Component& c, const MethodInfo& m, const Value& arg);
+    [[gnu::cold, gnu::noinline]] void reportBadArgument(const Component& c, const MethodInfo& m,
+                                                        const Value& arg);
     [[gnu::cold, gnu::noinline]] void reportTooDeep(Name method);
     template <class F>
     void deliverPhysics(SceneObject& object, Hook hook, F&& call);

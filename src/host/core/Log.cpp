@@ -29,6 +29,8 @@ void StreamLogSink::write(LogLevel level, std::string_view text) {
 
 Log::Log() : fallback_(std::make_unique<StreamLogSink>()), sink_(fallback_.get()) {}
 
-void Log::setSink(LogSink* sink) { sink_ = sink ? sink : fallback_.get(); }
+void Log::setSink(LogSink* sink) {
+    sink_ = sink ? sink : fallback_.get();
+}
 
 }  // namespace gm

@@ -28,7 +28,9 @@ public:
 // Keeps every line in memory, for tests.
 class CapturingLogSink final : public LogSink {
 public:
-    void write(LogLevel level, std::string_view text) override { lines.push_back({level, std::string(text)}); }
+    void write(LogLevel level, std::string_view text) override {
+        lines.push_back({level, std::string(text)});
+    }
     std::vector<LogLine> lines;
 };
 
@@ -47,7 +49,7 @@ private:
 
 class Log {
 public:
-    Log();  // writes to stderr until a sink is set
+    Log();                        // writes to stderr until a sink is set
     void setSink(LogSink* sink);  // not owned; nullptr restores stderr
     LogSink* sink() const { return sink_; }
 

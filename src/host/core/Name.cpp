@@ -35,8 +35,12 @@ Name::Name(std::string_view text) {
     in.ids.emplace(in.texts.back(), id_);
 }
 
-const std::string& Name::text() const { return interner().texts[id_]; }
+const std::string& Name::text() const {
+    return interner().texts[id_];
+}
 
-std::uint32_t Name::count() { return static_cast<std::uint32_t>(interner().texts.size()); }
+std::uint32_t Name::count() {
+    return static_cast<std::uint32_t>(interner().texts.size());
+}
 
 }  // namespace gm

@@ -138,7 +138,8 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         const std::int32_t* number = v.as<std::int32_t>();
         const std::string* name = v.as<std::string>();
         for (const EnumName& n : enumNames(E{}))
-            if ((number && n.value == *number) || (name && n.name == *name)) return out = static_cast<E>(n.value), true;
+            if ((number && n.value == *number) || (name && n.name == *name))
+                return out = static_cast<E>(n.value), true;
         return false;
     }
 };

@@ -17,7 +17,9 @@ void SceneObject::setTag(std::string tag) {
     host_->retag(*this, old, tag_);
 }
 
-void SceneObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void SceneObject::setActive(bool active) {
     if (dead_ || activeSelf_ == active) return;
@@ -25,9 +27,13 @@ void SceneObject::setActive(bool active) {
     host_->refreshActive(*this);
 }
 
-std::vector<SceneObject*> SceneObject::children() const { return children_; }
+std::vector<SceneObject*> SceneObject::children() const {
+    return children_;
+}
 
-std::size_t SceneObject::childCount() const { return children_.size(); }
+std::size_t SceneObject::childCount() const {
+    return children_.size();
+}
 
 SceneObject* SceneObject::child(std::size_t index) const {
     return index < children_.size() ? children_[index] : nullptr;

@@ -48,7 +48,7 @@ public:
     std::size_t childCount() const;
     SceneObject* child(std::size_t index) const;
     SceneObject* findChild(std::string_view name) const;  // direct child by name, active or not
-    bool isChildOf(const SceneObject& ancestor) const;     // true for itself too
+    bool isChildOf(const SceneObject& ancestor) const;    // true for itself too
     // keepWorldPose: the object stays where it is in the world (its local pose is recomputed);
     // otherwise its local pose is kept and it moves with the new parent. nullptr makes it a root of
     // its scene. Refuses (error line) to make an object its own ancestor.
@@ -97,8 +97,8 @@ public:
     // Itself first, then its descendants depth first. Inactive objects are skipped unless asked for.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        return static_cast<T*>(findInChildren(
-            [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }, includeInactive));
+        return static_cast<T*>(
+            findInChildren([](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }, includeInactive));
     }
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {

@@ -15,24 +15,32 @@ void detail::WaitAwaiter::await_suspend(Sequence::Handle h) {
         case WaitKind::GameTime:
             p.dueTicks = p.host->clock().ticks() + std::max<std::int64_t>(0, secondsToTicks(seconds));
             break;
-        case WaitKind::NextFrame: p.resumeAt = p.host->clock().frameCount() + (p.host->inFrame() ? 1 : 0); break;
-        case WaitKind::EndOfFrame: p.resumeAt = p.host->scheduler().endOfFramePasses() + 1; break;
+        case WaitKind::NextFrame:
+            p.resumeAt = p.host->clock().frameCount() + (p.host->inFrame() ? 1 : 0);
+            break;
+        case WaitKind::EndOfFrame:
+            p.resumeAt = p.host->scheduler().endOfFramePasses() + 1;
+            break;
         case WaitKind::Until:
             p.untilTest = test;
             p.untilContext = context;
             break;
-        case WaitKind::None: break;
+        case WaitKind::None:
+            break;
     }
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 // ---- delayed calls -------------------------------------------------------------------------------
 
 void Scheduler::invoke(Component& target, Name method, double delaySeconds, double periodSeconds) {
     if (target.destroyed()) return;
     if (!target.type().method(method)) {
-        host_.log().error("delayed call \"" + method.text() + "\": " + target.type().name() + " has no such method");
+        host_.log().error("delayed call \"" + method.text() + "\": " + target.type().name() +
+                          " has no such method");
         return;
     }
     if (liveCalls_ >= kMaxPendingCalls) {
@@ -212,8 +220,8 @@ void Scheduler::finishIfDone(Running& r) {
             what = e.what();
         } catch (...) {
         }
-        host_.log().error("sequence \"" + (r.name.empty() ? std::string("(unnamed)") : r.name.text()) + "\" stopped: " +
-                          what);
+        host_.log().error("sequence \"" + (r.name.empty() ? std::string("(unnamed)") : r.name.text()) +
+                          "\" stopped: " + what);
     }
     r.handle.destroy();
     r.handle = {};
@@ -310,11 +318,18 @@ void Scheduler::runDue() {
         Sequence::promise_type& p = r.handle.promise();
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::GameTime: ready = now >= p.dueTicks; break;
-            case WaitKind::NextFrame: ready = host_.clock().frameCount() >= p.resumeAt; break;
-            case WaitKind::Until: ready = p.untilTest && p.untilTest(p.untilContext); break;
+            case WaitKind::GameTime:
+                ready = now >= p.dueTicks;
+                break;
+            case WaitKind::NextFrame:
+                ready = host_.clock().frameCount() >= p.resumeAt;
+                break;
+            case WaitKind::Until:
+                ready = p.untilTest && p.untilTest(p.untilContext);
+                break;
             case WaitKind::EndOfFrame:
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
         if (!ready) continue;
         p.wait = WaitKind::None;

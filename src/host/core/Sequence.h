@@ -34,13 +34,15 @@ public:
     struct promise_type {
         Host* host = nullptr;  // set by the host before the first step
         WaitKind wait = WaitKind::None;
-        std::int64_t dueTicks = 0;      // GameTime: resume once game time reaches this
-        std::uint64_t resumeAt = 0;     // NextFrame: first frame count, EndOfFrame: first end-of-frame pass
+        std::int64_t dueTicks = 0;   // GameTime: resume once game time reaches this
+        std::uint64_t resumeAt = 0;  // NextFrame: first frame count, EndOfFrame: first end-of-frame pass
         bool (*untilTest)(void*) = nullptr;  // Until: resume once untilTest(untilContext) holds
         void* untilContext = nullptr;
         std::exception_ptr failure;
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -88,12 +90,18 @@ struct WaitAwaiter {
 
 // Suspends for `seconds` of game time (>= 0). wait(0) resumes later in the same frame's sequence pass
 // at the earliest, never inside the current step.
-inline detail::WaitAwaiter wait(double seconds) { return {WaitKind::GameTime, seconds}; }
+inline detail::WaitAwaiter wait(double seconds) {
+    return {WaitKind::GameTime, seconds};
+}
 // Suspends until the sequence pass of the next frame (the first frame, when started between frames),
 // also while the time scale is 0.
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame};
+}
 // Suspends until the end of this frame, after rendering (or of the next frame, when already there).
-inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
 // Continues at once if `condition` holds, else checks it once a frame after the every-frame hooks.
 // The condition is a named callable that lives in the sequence, so nothing owning is built inside
 // the co_await:
@@ -104,11 +112,14 @@ detail::WaitAwaiter until(F& condition) {
     return {WaitKind::Until, 0, [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); },
             const_cast<void*>(static_cast<const void*>(&condition))};
 }
+// clang-format 14 would run the requires clause into the declaration.
+// clang-format off
 template <class F>
     requires(!std::is_lvalue_reference_v<F>)
 detail::WaitAwaiter until(F&&) {
     static_assert(sizeof(F) == 0, "name the condition first: auto ready = [..] {..}; co_await gm::until(ready);");
     return {};
 }
+// clang-format on
 
 }  // namespace gm

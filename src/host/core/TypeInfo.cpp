@@ -32,7 +32,9 @@ bool TypeInfo::isA(const TypeInfo& other) const {
     return false;
 }
 
-std::unique_ptr<Component> TypeInfo::create() const { return factory_ ? factory_() : nullptr; }
+std::unique_ptr<Component> TypeInfo::create() const {
+    return factory_ ? factory_() : nullptr;
+}
 
 const FieldInfo* TypeInfo::field(std::string_view name) const {
     for (const FieldInfo& f : fields_)

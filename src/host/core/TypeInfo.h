@@ -50,8 +50,8 @@ struct EnumName {
 struct FieldInfo {
     std::string name;
     ValueKind kind;
-    ValueKind elementKind = ValueKind::None;        // for lists
-    const TypeInfo& (*refType)() = nullptr;          // for component references (and lists of them)
+    ValueKind elementKind = ValueKind::None;  // for lists
+    const TypeInfo& (*refType)() = nullptr;   // for component references (and lists of them)
     // An enumerated field (kind Int) is written by name in level data: one of these, never a number.
     std::span<const EnumName> enumNames;
     Value (*get)(const Component&) = nullptr;

@@ -11,20 +11,34 @@ Value::Value(SceneObject* o) : v(ObjectRef(o)) {}
 
 const char* kindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::None: return "nothing";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::String: return "string";
-        case ValueKind::Vec2: return "vector2";
-        case ValueKind::Vec3: return "vector3";
-        case ValueKind::Vec4: return "vector4";
-        case ValueKind::Object: return "object";
-        case ValueKind::Component: return "component";
-        case ValueKind::List: return "list";
-        case ValueKind::Template: return "template";
-        case ValueKind::Asset: return "asset";
-        case ValueKind::Binding: return "binding";
+        case ValueKind::None:
+            return "nothing";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Vec2:
+            return "vector2";
+        case ValueKind::Vec3:
+            return "vector3";
+        case ValueKind::Vec4:
+            return "vector4";
+        case ValueKind::Object:
+            return "object";
+        case ValueKind::Component:
+            return "component";
+        case ValueKind::List:
+            return "list";
+        case ValueKind::Template:
+            return "template";
+        case ValueKind::Asset:
+            return "asset";
+        case ValueKind::Binding:
+            return "binding";
     }
     return "?";
 }
@@ -58,7 +72,8 @@ std::string describe(const Value& value) {
         std::string operator()(const TemplateRef& t) const { return t ? "a template" : "no template"; }
         std::string operator()(const AssetRef& a) const { return a.kind + " " + a.name; }
         std::string operator()(const EventBinding& b) const {
-            return "call " + b.method.text() + (b.target ? " on " + b.target->name() : std::string(" on nothing"));
+            return "call " + b.method.text() +
+                   (b.target ? " on " + b.target->name() : std::string(" on nothing"));
         }
         std::string operator()(const ValueList& l) const {
             std::string out = "[";

@@ -3,14 +3,13 @@
 // optional argument of a named message or a method called by name.
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "host/core/Handle.h"
 #include "host/core/Name.h"
@@ -61,27 +60,28 @@ struct EventBinding {
 };
 
 struct Value {
-    using Storage = std::variant<std::monostate, bool, std::int32_t, float, std::string, glm::vec2, glm::vec3,
-                                 glm::vec4, ObjectRef, ComponentRef, ValueList, TemplateRef, AssetRef, EventBinding>;
+    using Storage =
+        std::variant<std::monostate, bool, std::int32_t, float, std::string, glm::vec2, glm::vec3, glm::vec4,
+                     ObjectRef, ComponentRef, ValueList, TemplateRef, AssetRef, EventBinding>;
     Storage v;
 
     Value() = default;
-    Value(bool b) : v(b) {}                  // NOLINT: values convert like the literals they hold
-    Value(std::int32_t i) : v(i) {}          // NOLINT
-    Value(float f) : v(f) {}                 // NOLINT
+    Value(bool b) : v(b) {}                        // NOLINT: values convert like the literals they hold
+    Value(std::int32_t i) : v(i) {}                // NOLINT
+    Value(float f) : v(f) {}                       // NOLINT
     Value(double d) : v(static_cast<float>(d)) {}  // NOLINT
     Value(const char* s) : v(std::string(s)) {}    // NOLINT
     Value(std::string s) : v(std::move(s)) {}      // NOLINT
-    Value(glm::vec2 x) : v(x) {}             // NOLINT
-    Value(glm::vec3 x) : v(x) {}             // NOLINT
-    Value(glm::vec4 x) : v(x) {}             // NOLINT
-    Value(ObjectRef o) : v(o) {}             // NOLINT
+    Value(glm::vec2 x) : v(x) {}                   // NOLINT
+    Value(glm::vec3 x) : v(x) {}                   // NOLINT
+    Value(glm::vec4 x) : v(x) {}                   // NOLINT
+    Value(ObjectRef o) : v(o) {}                   // NOLINT
     Value(SceneObject* o);                         // NOLINT
-    Value(ComponentRef c) : v(c) {}          // NOLINT
-    Value(ValueList l) : v(std::move(l)) {}  // NOLINT
-    Value(TemplateRef t) : v(std::move(t)) {}  // NOLINT
-    Value(AssetRef a) : v(std::move(a)) {}   // NOLINT
-    Value(EventBinding b) : v(std::move(b)) {}  // NOLINT
+    Value(ComponentRef c) : v(c) {}                // NOLINT
+    Value(ValueList l) : v(std::move(l)) {}        // NOLINT
+    Value(TemplateRef t) : v(std::move(t)) {}      // NOLINT
+    Value(AssetRef a) : v(std::move(a)) {}         // NOLINT
+    Value(EventBinding b) : v(std::move(b)) {}     // NOLINT
 
     ValueKind kind() const { return static_cast<ValueKind>(v.index()); }
     bool isNone() const { return v.index() == 0; }

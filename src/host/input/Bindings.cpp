@@ -58,7 +58,8 @@ std::vector<InputSource> sourcesAt(const Json& list, const std::string& path, bo
                                  : (!source->inverted && !source->isMotion());
         if (!fits)
             throw Refusal{at + ": \"" + text + "\" " +
-                          (analog ? "is a button; list it under positive or negative" : "cannot be held like a button")};
+                          (analog ? "is a button; list it under positive or negative"
+                                  : "cannot be held like a button")};
         out.push_back(*source);
     }
     return out;

@@ -34,9 +34,9 @@ struct AxisBinding {
     std::vector<InputSource> negative;
     // Pad axes give their position (dead zone applied); pointer motion gives pixels × mouseScale.
     std::vector<InputSource> analog;
-    float sensitivity = 3;  // units per second towards a held target, > 0
-    float gravity = 3;      // units per second back to 0 once nothing is held, > 0
-    bool snap = true;       // pressing the opposite way jumps to 0 first
+    float sensitivity = 3;    // units per second towards a held target, > 0
+    float gravity = 3;        // units per second back to 0 once nothing is held, > 0
+    bool snap = true;         // pressing the opposite way jumps to 0 first
     float deadZone = 0.19f;   // pad axis positions below this read as 0; the rest is rescaled to 0..1
     float mouseScale = 0.1f;  // axis units per pixel of pointer movement (per notch for the wheel)
     // 0: a pad axis gives its position. Above 0 the pad axis is a speed: position × padRate × frame

@@ -21,21 +21,28 @@ float approach(float from, float to, float maxStep) {
 }
 
 // The larger in size of the two; the first on a tie.
-float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+float stronger(float a, float b) {
+    return std::abs(b) > std::abs(a) ? b : a;
+}
 
 // SDL plays the mouse with a touch screen's first finger, and (on phones and tablets) a finger with
 // the mouse. Each device is already reported as itself: the copies would press a widget twice, fire
 // with every tap on an on-screen control and turn the view as the joystick moves.
 bool copiedFromOtherDevice(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_MOUSEMOTION: return e.motion.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEMOTION:
+            return e.motion.which == SDL_TOUCH_MOUSEID;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e.button.which == SDL_TOUCH_MOUSEID;
-        case SDL_MOUSEWHEEL: return e.wheel.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEBUTTONUP:
+            return e.button.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEWHEEL:
+            return e.wheel.which == SDL_TOUCH_MOUSEID;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: return e.tfinger.touchId == SDL_MOUSE_TOUCHID;
-        default: return false;
+        case SDL_FINGERUP:
+            return e.tfinger.touchId == SDL_MOUSE_TOUCHID;
+        default:
+            return false;
     }
 }
 
@@ -65,16 +72,16 @@ Input::Input(Host& host) : host_(host) {
     const std::string stored = settings.getString(kBindingsKey);
     std::string why;
     if (!stored.empty() && !bindings.apply(stored, &why))
-        host_.log().error("input: the stored bindings (\"" + std::string(kBindingsKey) + "\") are refused, " + why +
-                          "; playing with the default bindings");
+        host_.log().error("input: the stored bindings (\"" + std::string(kBindingsKey) + "\") are refused, " +
+                          why + "; playing with the default bindings");
     useBindings(std::move(bindings));
 
     const int percent = settings.getInt(kLookSensitivityKey, 0);
     if (percent >= kMinLookSensitivityPercent && percent <= kMaxLookSensitivityPercent) {
         lookPercent_ = percent;
     } else if (percent != 0) {
-        host_.log().error("input: the stored look sensitivity (\"" + std::string(kLookSensitivityKey) + "\" = " +
-                          std::to_string(percent) + ") is outside 1..1000 percent; using 100");
+        host_.log().error("input: the stored look sensitivity (\"" + std::string(kLookSensitivityKey) +
+                          "\" = " + std::to_string(percent) + ") is outside 1..1000 percent; using 100");
     }
 }
 
@@ -127,7 +134,8 @@ bool Input::setBindings(std::string_view json, std::string* error) {
 
 void Input::setLookSensitivity(float factor) {
     const float percent = std::isfinite(factor) ? std::round(factor * 100.0f) : 100.0f;
-    lookPercent_ = static_cast<int>(std::clamp(percent, float(kMinLookSensitivityPercent), float(kMaxLookSensitivityPercent)));
+    lookPercent_ = static_cast<int>(
+        std::clamp(percent, float(kMinLookSensitivityPercent), float(kMaxLookSensitivityPercent)));
     host_.settings().setInt(kLookSensitivityKey, lookPercent_);
     host_.settings().save();
 }
@@ -182,8 +190,12 @@ void Input::setVirtualAxis(std::string_view name, float value) {
     axes_[axisSlot(name)].virtualValue = std::isfinite(value) ? value : 0.0f;
 }
 
-void Input::pressVirtualButton(std::string_view name) { buttons_[buttonSlot(name)].virtualPress.set(true); }
-void Input::releaseVirtualButton(std::string_view name) { buttons_[buttonSlot(name)].virtualPress.set(false); }
+void Input::pressVirtualButton(std::string_view name) {
+    buttons_[buttonSlot(name)].virtualPress.set(true);
+}
+void Input::releaseVirtualButton(std::string_view name) {
+    buttons_[buttonSlot(name)].virtualPress.set(false);
+}
 
 // ---- events ----------------------------------------------------------------------------------
 
@@ -191,14 +203,18 @@ void Input::keyEvent(int scancode, bool pressed) {
     if (scancode > 0 && scancode < kKeyCount) keys_[static_cast<std::size_t>(scancode)].set(pressed);
 }
 
-void Input::mouseButtonEvent(MouseButton button, bool pressed) { mouse_[index(button)].set(pressed); }
+void Input::mouseButtonEvent(MouseButton button, bool pressed) {
+    mouse_[index(button)].set(pressed);
+}
 
 void Input::pointerEvent(glm::vec2 position, glm::vec2 delta) {
     pointerNow_ = position;
     motionSince_ += delta;
 }
 
-void Input::wheelEvent(glm::vec2 notches) { wheelSince_ += notches; }
+void Input::wheelEvent(glm::vec2 notches) {
+    wheelSince_ += notches;
+}
 
 void Input::padButtonEvent(std::int32_t pad, PadButton button, bool pressed) {
     pads_[pad].buttons[index(button)] = pressed;
@@ -280,19 +296,31 @@ void Input::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             std::optional<MouseButton> button;
             switch (e.button.button) {
-                case SDL_BUTTON_LEFT: button = MouseButton::Left; break;
-                case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; break;
-                case SDL_BUTTON_RIGHT: button = MouseButton::Right; break;
-                case SDL_BUTTON_X1: button = MouseButton::X1; break;
-                case SDL_BUTTON_X2: button = MouseButton::X2; break;
-                default: break;
+                case SDL_BUTTON_LEFT:
+                    button = MouseButton::Left;
+                    break;
+                case SDL_BUTTON_MIDDLE:
+                    button = MouseButton::Middle;
+                    break;
+                case SDL_BUTTON_RIGHT:
+                    button = MouseButton::Right;
+                    break;
+                case SDL_BUTTON_X1:
+                    button = MouseButton::X1;
+                    break;
+                case SDL_BUTTON_X2:
+                    button = MouseButton::X2;
+                    break;
+                default:
+                    break;
             }
             pointerEvent(flipped(float(e.button.x), float(e.button.y)), {0, 0});
             if (button) mouseButtonEvent(*button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_MOUSEMOTION:
-            pointerEvent(flipped(float(e.motion.x), float(e.motion.y)), {float(e.motion.xrel), -float(e.motion.yrel)});
+            pointerEvent(flipped(float(e.motion.x), float(e.motion.y)),
+                         {float(e.motion.xrel), -float(e.motion.yrel)});
             break;
         case SDL_MOUSEWHEEL: {
             const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -302,7 +330,7 @@ void Input::handle(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             // SDL gives finger positions as 0..1 of the window, from the top-left corner.
@@ -335,7 +363,8 @@ void Input::handle(const SDL_Event& e) {
             if (e.caxis.axis < kPadAxisCount) {
                 const auto axis = static_cast<PadAxis>(e.caxis.axis);
                 float value = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
-                if (axis == PadAxis::LeftY || axis == PadAxis::RightY) value = -value;  // SDL's sticks point down
+                if (axis == PadAxis::LeftY || axis == PadAxis::RightY)
+                    value = -value;  // SDL's sticks point down
                 padAxisEvent(e.caxis.which, axis, value);
             }
             break;
@@ -392,29 +421,43 @@ bool Input::playScript(const std::filesystem::path& file, std::string* error) {
     return true;
 }
 
-void Input::playScript(InputScript script) { script_ = std::make_unique<InputScript>(std::move(script)); }
+void Input::playScript(InputScript script) {
+    script_ = std::make_unique<InputScript>(std::move(script));
+}
 
-bool Input::scriptFinished() const { return !script_ || script_->finished(); }
+bool Input::scriptFinished() const {
+    return !script_ || script_->finished();
+}
 
 // ---- the frame -------------------------------------------------------------------------------
 
 bool Input::sourceHeld(const InputSource& s) const {
     switch (s.kind) {
-        case InputSource::Kind::Key: return keys_[s.code].held;
-        case InputSource::Kind::MouseButton: return mouse_[s.code].held;
-        case InputSource::Kind::PadButton: return padButtons_[s.code].held;
-        case InputSource::Kind::PadAxis: return padAxisButtons_[s.code].held;
-        default: return false;
+        case InputSource::Kind::Key:
+            return keys_[s.code].held;
+        case InputSource::Kind::MouseButton:
+            return mouse_[s.code].held;
+        case InputSource::Kind::PadButton:
+            return padButtons_[s.code].held;
+        case InputSource::Kind::PadAxis:
+            return padAxisButtons_[s.code].held;
+        default:
+            return false;
     }
 }
 
 bool Input::sourceDown(const InputSource& s) const {
     switch (s.kind) {
-        case InputSource::Kind::Key: return keys_[s.code].down;
-        case InputSource::Kind::MouseButton: return mouse_[s.code].down;
-        case InputSource::Kind::PadButton: return padButtons_[s.code].down;
-        case InputSource::Kind::PadAxis: return padAxisButtons_[s.code].down;
-        default: return false;
+        case InputSource::Kind::Key:
+            return keys_[s.code].down;
+        case InputSource::Kind::MouseButton:
+            return mouse_[s.code].down;
+        case InputSource::Kind::PadButton:
+            return padButtons_[s.code].down;
+        case InputSource::Kind::PadAxis:
+            return padAxisButtons_[s.code].down;
+        default:
+            return false;
     }
 }
 
@@ -431,10 +474,17 @@ float Input::analogValue(const InputSource& s, const AxisBinding& binding, float
             v *= look;
             break;
         }
-        case InputSource::Kind::MouseMotionX: v = pointerDelta_.x * binding.mouseScale * look; break;
-        case InputSource::Kind::MouseMotionY: v = pointerDelta_.y * binding.mouseScale * look; break;
-        case InputSource::Kind::MouseWheel: v = scrollDelta_.y * binding.mouseScale; break;
-        default: break;
+        case InputSource::Kind::MouseMotionX:
+            v = pointerDelta_.x * binding.mouseScale * look;
+            break;
+        case InputSource::Kind::MouseMotionY:
+            v = pointerDelta_.y * binding.mouseScale * look;
+            break;
+        case InputSource::Kind::MouseWheel:
+            v = scrollDelta_.y * binding.mouseScale;
+            break;
+        default:
+            break;
     }
     return s.inverted ? -v : v;
 }
@@ -499,7 +549,8 @@ void Input::beginFrame() {
         const auto anyHeld = [&](const std::vector<InputSource>& list) {
             return std::any_of(list.begin(), list.end(), [&](const InputSource& s) { return sourceHeld(s); });
         };
-        const float target = (anyHeld(binding.positive) ? 1.0f : 0.0f) - (anyHeld(binding.negative) ? 1.0f : 0.0f);
+        const float target =
+            (anyHeld(binding.positive) ? 1.0f : 0.0f) - (anyHeld(binding.negative) ? 1.0f : 0.0f);
         if (binding.snap && target * a.smoothed < 0) a.smoothed = 0;
         a.smoothed = approach(a.smoothed, target, (target != 0 ? binding.sensitivity : binding.gravity) * dt);
         a.value = a.smoothed;

@@ -27,14 +27,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "host/core/Host.h"
 #include "host/input/Bindings.h"
@@ -158,7 +157,7 @@ private:
     // One held-or-not source. Presses and releases are gathered between frames; latch() turns them
     // into the frame's held / down / up.
     struct Switch {
-        bool now = false;                     // as the last event left it
+        bool now = false;  // as the last event left it
         bool pressedSince = false, releasedSince = false;
         bool held = false, down = false, up = false;  // the frame's
         void set(bool pressed);
@@ -182,8 +181,8 @@ private:
         float value = 0, raw = 0;
     };
     struct TouchRecord {
-        Touch touch;                 // as the last frame reported it
-        glm::vec2 latest{0};         // as the events left it
+        Touch touch;          // as the last frame reported it
+        glm::vec2 latest{0};  // as the events left it
         bool beganSince = false;
         bool ending = false, cancelled = false, reportedEnd = false;
     };

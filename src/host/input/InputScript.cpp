@@ -39,7 +39,8 @@ std::vector<Token> tokenize(std::string_view line) {
             i = close + 1;
         } else {
             std::size_t end = i;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#')
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+                   line[end] != '#')
                 ++end;
             out.push_back({std::string(line.substr(i, end - i)), i + 1});
             i = end;
@@ -59,7 +60,9 @@ double number(const Token& t, const char* what) {
     return v;
 }
 
-float coordinate(const Token& t) { return static_cast<float>(number(t, "a number")); }
+float coordinate(const Token& t) {
+    return static_cast<float>(number(t, "a number"));
+}
 
 // The tokens of an event after its time, checked for count.
 class Args {
@@ -70,7 +73,8 @@ public:
         return tokens_[i];
     }
     void noMoreAfter(std::size_t i) const {
-        if (tokens_.size() > i + 1) throw LineError{tokens_[i + 1].column, "unexpected \"" + tokens_[i + 1].text + "\""};
+        if (tokens_.size() > i + 1)
+            throw LineError{tokens_[i + 1].column, "unexpected \"" + tokens_[i + 1].text + "\""};
     }
 
 private:
@@ -96,7 +100,8 @@ std::optional<InputScript> InputScript::read(const std::filesystem::path& file, 
     return parse(text, file.string(), error);
 }
 
-std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view fileName, std::string* error) {
+std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view fileName,
+                                              std::string* error) {
     InputScript script;
     ClockKind clock = kUnscaled;
     std::int64_t last[2] = {0, 0};
@@ -141,7 +146,9 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             } else if (device.text == "mouse") {
                 const Token& what = args.at(2, "down, up, move, motion or wheel");
                 if (what.text == "move" || what.text == "motion" || what.text == "wheel") {
-                    e.kind = what.text == "move" ? Kind::MouseMove : what.text == "motion" ? Kind::MouseMotion : Kind::Wheel;
+                    e.kind = what.text == "move"     ? Kind::MouseMove
+                             : what.text == "motion" ? Kind::MouseMotion
+                                                     : Kind::Wheel;
                     e.vec = {coordinate(args.at(3, "x")), coordinate(args.at(4, "y"))};
                     lastArg = 4;
                 } else {
@@ -163,7 +170,8 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                     e.code = static_cast<int>(*axis);
                     const Token& value = args.at(4, "a value");
                     e.value = coordinate(value);
-                    if (e.value < -1 || e.value > 1) throw LineError{value.column, "a pad axis runs from -1 to 1"};
+                    if (e.value < -1 || e.value > 1)
+                        throw LineError{value.column, "a pad axis runs from -1 to 1"};
                     lastArg = 4;
                 } else {
                     e.kind = Kind::PadButton;
@@ -196,7 +204,8 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                 } else if (phase.text == "cancelled") {
                     e.phase = TouchPhase::Cancelled;
                 } else {
-                    throw LineError{phase.column, "expects began, moved, ended or cancelled, not \"" + phase.text + "\""};
+                    throw LineError{phase.column,
+                                    "expects began, moved, ended or cancelled, not \"" + phase.text + "\""};
                 }
                 const Token& id = args.at(3, "a touch id");
                 const double finger = number(id, "a whole touch id");
@@ -213,20 +222,23 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             script.events_[clock].push_back(std::move(e));
         } catch (const LineError& problem) {
             if (error)
-                *error = std::string(fileName) + ":" + std::to_string(lineNumber) + ":" + std::to_string(problem.column) +
-                         ": " + problem.why;
+                *error = std::string(fileName) + ":" + std::to_string(lineNumber) + ":" +
+                         std::to_string(problem.column) + ": " + problem.why;
             return std::nullopt;
         }
     }
     return script;
 }
 
-bool InputScript::finished() const { return next_[0] == events_[0].size() && next_[1] == events_[1].size(); }
+bool InputScript::finished() const {
+    return next_[0] == events_[0].size() && next_[1] == events_[1].size();
+}
 
 void InputScript::playDue(Input& input, const Clock& clock) {
     const std::int64_t now[2] = {secondsToTicks(clock.unscaledTime()), clock.ticks()};
     for (int c = 0; c < 2; ++c)
-        while (next_[c] < events_[c].size() && events_[c][next_[c]].ticks <= now[c]) play(input, events_[c][next_[c]++]);
+        while (next_[c] < events_[c].size() && events_[c][next_[c]].ticks <= now[c])
+            play(input, events_[c][next_[c]++]);
 }
 
 void InputScript::play(Input& input, const Event& e) const {

@@ -23,12 +23,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "host/input/Input.h"
 
@@ -41,7 +40,8 @@ public:
     // Nullopt with one line "FILE:LINE:COLUMN: problem" in *error (COLUMN counts bytes from 1).
     static std::optional<InputScript> read(const std::filesystem::path& file, std::string* error);
     // `fileName` names the text in error lines.
-    static std::optional<InputScript> parse(std::string_view text, std::string_view fileName, std::string* error);
+    static std::optional<InputScript> parse(std::string_view text, std::string_view fileName,
+                                            std::string* error);
 
     bool finished() const;
     std::size_t eventCount() const { return events_[0].size() + events_[1].size(); }
@@ -49,16 +49,27 @@ public:
     void playDue(Input& input, const Clock& clock);
 
 private:
-    enum class Kind : std::uint8_t { Key, MouseButton, MouseMove, MouseMotion, Wheel, PadButton, PadAxis, Button, Axis, Touch };
+    enum class Kind : std::uint8_t {
+        Key,
+        MouseButton,
+        MouseMove,
+        MouseMotion,
+        Wheel,
+        PadButton,
+        PadAxis,
+        Button,
+        Axis,
+        Touch
+    };
     enum ClockKind { kUnscaled, kGame };
     struct Event {
         std::int64_t ticks = 0;
         Kind kind = Kind::Key;
         bool pressed = false;
-        int code = 0;           // key, mouse button, pad button or pad axis
-        std::string name;       // named button or axis
-        glm::vec2 vec{0};       // position, movement or notches
-        float value = 0;        // axis value
+        int code = 0;      // key, mouse button, pad button or pad axis
+        std::string name;  // named button or axis
+        glm::vec2 vec{0};  // position, movement or notches
+        float value = 0;   // axis value
         std::int64_t finger = 0;
         TouchPhase phase = TouchPhase::Began;
     };

@@ -11,7 +11,8 @@
 namespace gm {
 
 static_assert(static_cast<int>(Key::A) == SDL_SCANCODE_A && static_cast<int>(Key::Z) == SDL_SCANCODE_Z);
-static_assert(static_cast<int>(Key::Digit0) == SDL_SCANCODE_0 && static_cast<int>(Key::Space) == SDL_SCANCODE_SPACE);
+static_assert(static_cast<int>(Key::Digit0) == SDL_SCANCODE_0 &&
+              static_cast<int>(Key::Space) == SDL_SCANCODE_SPACE);
 static_assert(static_cast<int>(Key::F12) == SDL_SCANCODE_F12 && static_cast<int>(Key::Up) == SDL_SCANCODE_UP);
 static_assert(static_cast<int>(Key::LeftShift) == SDL_SCANCODE_LSHIFT &&
               static_cast<int>(Key::RightAlt) == SDL_SCANCODE_RALT);
@@ -37,16 +38,35 @@ std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& tab
 }
 
 constexpr std::array<std::pair<std::string_view, Key>, 29> kNamedKeys{{
-    {"Return", Key::Return},       {"Escape", Key::Escape},         {"Backspace", Key::Backspace},
-    {"Tab", Key::Tab},             {"Space", Key::Space},           {"F1", Key::F1},
-    {"F2", Key::F2},               {"F3", Key::F3},                 {"F4", Key::F4},
-    {"F5", Key::F5},               {"F6", Key::F6},                 {"F7", Key::F7},
-    {"F8", Key::F8},               {"F9", Key::F9},                 {"F10", Key::F10},
-    {"F11", Key::F11},             {"F12", Key::F12},               {"Right", Key::Right},
-    {"Left", Key::Left},           {"Down", Key::Down},             {"Up", Key::Up},
-    {"LeftCtrl", Key::LeftCtrl},   {"LeftShift", Key::LeftShift},   {"LeftAlt", Key::LeftAlt},
-    {"RightCtrl", Key::RightCtrl}, {"RightShift", Key::RightShift}, {"RightAlt", Key::RightAlt},
-    {"Enter", Key::Return},        {"Esc", Key::Escape},
+    {"Return", Key::Return},
+    {"Escape", Key::Escape},
+    {"Backspace", Key::Backspace},
+    {"Tab", Key::Tab},
+    {"Space", Key::Space},
+    {"F1", Key::F1},
+    {"F2", Key::F2},
+    {"F3", Key::F3},
+    {"F4", Key::F4},
+    {"F5", Key::F5},
+    {"F6", Key::F6},
+    {"F7", Key::F7},
+    {"F8", Key::F8},
+    {"F9", Key::F9},
+    {"F10", Key::F10},
+    {"F11", Key::F11},
+    {"F12", Key::F12},
+    {"Right", Key::Right},
+    {"Left", Key::Left},
+    {"Down", Key::Down},
+    {"Up", Key::Up},
+    {"LeftCtrl", Key::LeftCtrl},
+    {"LeftShift", Key::LeftShift},
+    {"LeftAlt", Key::LeftAlt},
+    {"RightCtrl", Key::RightCtrl},
+    {"RightShift", Key::RightShift},
+    {"RightAlt", Key::RightAlt},
+    {"Enter", Key::Return},
+    {"Esc", Key::Escape},
 }};
 
 constexpr std::array<std::pair<std::string_view, MouseButton>, 5> kMouseButtons{{
@@ -110,15 +130,22 @@ std::optional<Key> keyFromName(std::string_view name) {
     if (name.size() == 1) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         const std::size_t at = kLetterAndDigitNames.find(c);
-        if (at != std::string_view::npos) return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(at));
+        if (at != std::string_view::npos)
+            return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(at));
         return std::nullopt;
     }
     return lookUp(kNamedKeys, name);
 }
 
-std::optional<MouseButton> mouseButtonFromName(std::string_view name) { return lookUp(kMouseButtons, name); }
-std::optional<PadButton> padButtonFromName(std::string_view name) { return lookUp(kPadButtons, name); }
-std::optional<PadAxis> padAxisFromName(std::string_view name) { return lookUp(kPadAxes, name); }
+std::optional<MouseButton> mouseButtonFromName(std::string_view name) {
+    return lookUp(kMouseButtons, name);
+}
+std::optional<PadButton> padButtonFromName(std::string_view name) {
+    return lookUp(kPadButtons, name);
+}
+std::optional<PadAxis> padAxisFromName(std::string_view name) {
+    return lookUp(kPadAxes, name);
+}
 
 std::optional<InputSource> parseInputSource(std::string_view text) {
     InputSource source;

@@ -26,12 +26,69 @@ namespace gm {
 // same place on the keyboard whatever the layout.
 enum class Key : std::uint16_t {
     None = 0,
-    A = 4, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit1 = 30, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
-    Return = 40, Escape, Backspace, Tab, Space,
-    F1 = 58, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Right = 79, Left, Down, Up,
-    LeftCtrl = 224, LeftShift, LeftAlt, RightCtrl = 228, RightShift, RightAlt,
+    A = 4,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit1 = 30,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Digit0,
+    Return = 40,
+    Escape,
+    Backspace,
+    Tab,
+    Space,
+    F1 = 58,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Right = 79,
+    Left,
+    Down,
+    Up,
+    LeftCtrl = 224,
+    LeftShift,
+    LeftAlt,
+    RightCtrl = 228,
+    RightShift,
+    RightAlt,
 };
 inline constexpr int kKeyCount = 512;  // every scancode SDL can report
 
@@ -40,8 +97,27 @@ inline constexpr int kMouseButtonCount = 5;
 
 // In the order of SDL's game controller buttons and axes, so events convert by a cast.
 enum class PadButton : std::uint8_t {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DPadUp, DPadDown, DPadLeft, DPadRight, Misc1, Paddle1, Paddle2, Paddle3, Paddle4, Touchpad,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Misc1,
+    Paddle1,
+    Paddle2,
+    Paddle3,
+    Paddle4,
+    Touchpad,
 };
 inline constexpr int kPadButtonCount = 21;
 enum class PadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
@@ -56,7 +132,15 @@ std::optional<PadButton> padButtonFromName(std::string_view name);
 std::optional<PadAxis> padAxisFromName(std::string_view name);
 
 struct InputSource {
-    enum class Kind : std::uint8_t { Key, MouseButton, MouseMotionX, MouseMotionY, MouseWheel, PadButton, PadAxis };
+    enum class Kind : std::uint8_t {
+        Key,
+        MouseButton,
+        MouseMotionX,
+        MouseMotionY,
+        MouseWheel,
+        PadButton,
+        PadAxis
+    };
     Kind kind = Kind::Key;
     std::uint16_t code = 0;  // the Key, MouseButton, PadButton or PadAxis value
     bool inverted = false;   // "-" prefix: an axis source counted the other way

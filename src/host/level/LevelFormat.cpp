@@ -21,8 +21,9 @@ enum class Place {
 };
 
 constexpr std::array<std::string_view, 18> kKeyOrder = {
-    "//",       "id",    "template", "name", "tag",    "layer",  "active",     "keepAcrossLoads", "position",
-    "rotation", "scale", "type",     "enabled", "path", "fields", "components", "overrides",       "children"};
+    "//",        "id",       "template", "name", "tag",     "layer", "active", "keepAcrossLoads",
+    "position",  "rotation", "scale",    "type", "enabled", "path",  "fields", "components",
+    "overrides", "children"};
 
 bool isEntryList(std::string_view key) {
     return key == "objects" || key == "children" || key == "components" || key == "overrides";
@@ -43,7 +44,8 @@ std::vector<Json::const_iterator> orderedKeys(const Json& object, Place place) {
     std::vector<Json::const_iterator> keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it);
     if (place == Place::Structure)
-        std::stable_sort(keys.begin(), keys.end(), [](auto a, auto b) { return rank(a.key()) < rank(b.key()); });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](auto a, auto b) { return rank(a.key()) < rank(b.key()); });
     return keys;
 }
 
@@ -64,7 +66,9 @@ std::string scalar(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::strict);
 }
 
-Place elementPlace(Place list) { return list == Place::EntryList ? Place::Structure : Place::Plain; }
+Place elementPlace(Place list) {
+    return list == Place::EntryList ? Place::Structure : Place::Plain;
+}
 
 std::string oneLine(const Json& j, Place place) {
     if (j.is_array()) {
@@ -76,7 +80,8 @@ std::string oneLine(const Json& j, Place place) {
         std::string s = "{";
         bool first = true;
         for (auto it : orderedKeys(j, place)) {
-            s += (first ? "" : ", ") + scalar(Json(it.key())) + ": " + oneLine(it.value(), placeOf(place, it.key()));
+            s += (first ? "" : ", ") + scalar(Json(it.key())) + ": " +
+                 oneLine(it.value(), placeOf(place, it.key()));
             first = false;
         }
         return s + "}";
@@ -92,7 +97,8 @@ bool mustBreak(const Json& j, Place place) {
     return false;
 }
 
-void write(std::string& out, const Json& j, Place place, std::size_t indent, std::size_t column, bool isRoot) {
+void write(std::string& out, const Json& j, Place place, std::size_t indent, std::size_t column,
+           bool isRoot) {
     if (!j.is_structured() || j.empty()) {
         out += oneLine(j, place);
         return;
@@ -120,7 +126,8 @@ void write(std::string& out, const Json& j, Place place, std::size_t indent, std
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string key = scalar(Json(keys[i].key())) + ": ";
         out += pad + key;
-        write(out, keys[i].value(), placeOf(place, keys[i].key()), indent + 2, pad.size() + key.size(), false);
+        write(out, keys[i].value(), placeOf(place, keys[i].key()), indent + 2, pad.size() + key.size(),
+              false);
         out += i + 1 < keys.size() ? ",\n" : "\n";
     }
     out += std::string(indent, ' ') + "}";
@@ -128,7 +135,8 @@ void write(std::string& out, const Json& j, Place place, std::size_t indent, std
 
 }  // namespace
 
-std::optional<std::string> formatLevelText(std::string_view text, const std::string& fileName, std::string* error) {
+std::optional<std::string> formatLevelText(std::string_view text, const std::string& fileName,
+                                           std::string* error) {
     std::optional<Json> doc = level::parseLevelJson(text, fileName, error);
     if (!doc) return std::nullopt;
     std::string out;

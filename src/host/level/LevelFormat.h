@@ -25,6 +25,7 @@ inline constexpr std::size_t kLevelLineWidth = 110;
 
 // The text in the canonical layout; nullopt with *error set (one line naming fileName) when the text
 // is not JSON or has a key twice in one object (the layout would silently drop one of the two).
-std::optional<std::string> formatLevelText(std::string_view text, const std::string& fileName, std::string* error);
+std::optional<std::string> formatLevelText(std::string_view text, const std::string& fileName,
+                                           std::string* error);
 
 }  // namespace gm

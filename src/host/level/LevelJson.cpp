@@ -18,13 +18,18 @@ std::optional<Json> parseLevelJson(std::string_view text, const std::string& fil
     std::vector<std::set<std::string>> open;
     auto onEvent = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
-            case Json::parse_event_t::object_start: open.emplace_back(); break;
-            case Json::parse_event_t::object_end: open.pop_back(); break;
+            case Json::parse_event_t::object_start:
+                open.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+                open.pop_back();
+                break;
             case Json::parse_event_t::key:
                 if (!open.back().insert(parsed.get<std::string>()).second)
                     throw DuplicateKey{parsed.get<std::string>()};
                 break;
-            default: break;
+            default:
+                break;
         }
         return true;
     };

@@ -2,11 +2,10 @@
 // Reading the text of a level file into JSON, shared by the level reader and the formatter. Keys keep
 // the order of the file, so errors and the formatter follow the designer's order.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace gm::level {
 

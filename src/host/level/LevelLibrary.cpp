@@ -12,7 +12,9 @@ using level::Refusal;
 
 namespace {
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 bool readFile(const std::filesystem::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);
@@ -73,8 +75,8 @@ std::optional<std::string> LevelLibrary::sceneNameAt(int buildIndex) const {
 namespace {
 
 template <class Parse>
-std::shared_ptr<const Template> parseDocument(std::string_view text, const std::string& fileName, std::string* error,
-                                              Parse&& parse) {
+std::shared_ptr<const Template> parseDocument(std::string_view text, const std::string& fileName,
+                                              std::string* error, Parse&& parse) {
     const std::optional<Json> doc = level::parseLevelJson(text, fileName, error);
     if (!doc) return nullptr;
     try {
@@ -98,7 +100,8 @@ std::shared_ptr<const Template> LevelLibrary::parseScene(std::string_view text, 
     });
 }
 
-TemplateRef LevelLibrary::parseTemplate(std::string_view text, const std::string& fileName, std::string* error) {
+TemplateRef LevelLibrary::parseTemplate(std::string_view text, const std::string& fileName,
+                                        std::string* error) {
     std::string name = std::filesystem::path(fileName).stem().string();
     return parseDocument(text, fileName, error, [&](const Json& doc) {
         level::LevelParser parser(*this, fileName);
@@ -106,7 +109,8 @@ TemplateRef LevelLibrary::parseTemplate(std::string_view text, const std::string
     });
 }
 
-std::shared_ptr<const Template> LevelLibrary::sceneFile(const std::filesystem::path& file, std::string* error) {
+std::shared_ptr<const Template> LevelLibrary::sceneFile(const std::filesystem::path& file,
+                                                        std::string* error) {
     std::string text;
     if (!readFile(file, text)) {
         *error = file.string() + ": cannot be read";
@@ -142,7 +146,9 @@ TemplateRef LevelLibrary::templateNamed(std::string_view name, std::string* erro
     return parsed;
 }
 
-void LevelLibrary::registerAsset(const std::string& kind, const std::string& name) { assets_[kind].insert(name); }
+void LevelLibrary::registerAsset(const std::string& kind, const std::string& name) {
+    assets_[kind].insert(name);
+}
 
 bool LevelLibrary::hasAsset(const AssetRef& asset) const {
     auto it = assets_.find(asset.kind);

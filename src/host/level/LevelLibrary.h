@@ -12,7 +12,8 @@
 //   template file: { "object": object }
 //   object:   { "id": "unique-in-file", "name": "Zombie", "tag": "Ghoul", "layer": "Default" or 0..31,
 //               "active": true, "keepAcrossLoads": false, "position": [x,y,z], "rotation": [pitch,yaw,roll]
-//               (degrees), "scale": [x,y,z] or s, "components": [ component, ... ], "children": [ object, ... ] }
+//               (degrees), "scale": [x,y,z] or s, "components": [ component, ... ], "children": [ object, ...
+//               ] }
 //             or a placed template: { "template": "Name", ...any object key above to override...,
 //               "overrides": [ { "path": "Child/Grandchild" ("" for the root), "active": false,
 //                                "components": [ component, ... ] } ] }
@@ -60,7 +61,8 @@ public:
     std::shared_ptr<const Template> sceneFile(const std::filesystem::path& file, std::string* error);
     TemplateRef templateNamed(std::string_view name, std::string* error);
     // Parses text as a file of that name would be (tests, tools).
-    std::shared_ptr<const Template> parseScene(std::string_view text, const std::string& fileName, std::string* error);
+    std::shared_ptr<const Template> parseScene(std::string_view text, const std::string& fileName,
+                                               std::string* error);
     TemplateRef parseTemplate(std::string_view text, const std::string& fileName, std::string* error);
 
     // Assets that level data may name, by kind ("sound", "font", "texture"); the audio, UI and render

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "host/level/LevelLibrary.h"
@@ -14,16 +13,18 @@ namespace {
 
 constexpr std::string_view kSceneKeys[] = {kNoteKey, "objects"};
 constexpr std::string_view kTemplateKeys[] = {kNoteKey, "object"};
-constexpr std::string_view kObjectKeys[] = {kNoteKey,   "id",       "name",     "tag",   "layer",      "active",
-                                            "keepAcrossLoads", "position", "rotation", "scale", "components",
-                                            "children"};
-constexpr std::string_view kPlacedKeys[] = {kNoteKey, "template", "id",       "name",     "tag",   "layer",
-                                            "active", "keepAcrossLoads", "position", "rotation", "scale",
-                                            "components", "children", "overrides"};
+constexpr std::string_view kObjectKeys[] = {
+    kNoteKey,          "id",       "name",     "tag",   "layer",      "active",
+    "keepAcrossLoads", "position", "rotation", "scale", "components", "children"};
+constexpr std::string_view kPlacedKeys[] = {
+    kNoteKey,          "template", "id",       "name",  "tag",        "layer",    "active",
+    "keepAcrossLoads", "position", "rotation", "scale", "components", "children", "overrides"};
 constexpr std::string_view kOverrideKeys[] = {kNoteKey, "path", "active", "components"};
 constexpr std::string_view kComponentKeys[] = {kNoteKey, "type", "enabled", "fields"};
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 glm::quat fromEuler(glm::vec3 degrees) {
     // Roll, then pitch, then yaw, about the world axes (the game's one convention, see Transform.h).
@@ -42,13 +43,15 @@ void LevelParser::refuse(const std::string& where, const std::string& problem) c
 
 // Every key must be one the place knows, or the note key: a misspelt key is refused with the
 // nearest known one, so that nothing a designer wrote is silently ignored.
-void LevelParser::checkKeys(const Json& j, std::span<const std::string_view> known, const std::string& where) const {
+void LevelParser::checkKeys(const Json& j, std::span<const std::string_view> known,
+                            const std::string& where) const {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         if (key == kNoteKey) {
             const Json& note = it.value();
             const bool text = note.is_string() ||
-                              (note.is_array() && std::all_of(note.begin(), note.end(), [](const Json& l) { return l.is_string(); }));
+                              (note.is_array() && std::all_of(note.begin(), note.end(),
+                                                              [](const Json& l) { return l.is_string(); }));
             if (!text) refuse(where, "a note (\"//\") is text, or a list of lines of text");
             continue;
         }
@@ -102,10 +105,12 @@ int LevelParser::addObject(int parent, const std::string& name) {
 void LevelParser::registerId(const Json& o, int object) {
     auto id = o.find("id");
     if (id == o.end()) return;
-    if (!id->is_string() || id->get<std::string>().empty()) refuse(at(object), "\"id\" must be a non-empty string");
+    if (!id->is_string() || id->get<std::string>().empty())
+        refuse(at(object), "\"id\" must be a non-empty string");
     const std::string key = id->get<std::string>();
     auto [it, inserted] = ids_.emplace(key, object);
-    if (!inserted) refuse(at(object), "duplicate id " + inQuotes(key) + " (first used by " + at(it->second) + ")");
+    if (!inserted)
+        refuse(at(object), "duplicate id " + inQuotes(key) + " (first used by " + at(it->second) + ")");
     objects_[static_cast<std::size_t>(object)].id = key;
 }
 
@@ -120,7 +125,8 @@ void LevelParser::readPose(const Json& o, int object) {
         return f;
     };
     auto vec3 = [&](const Json& j, const char* what) {
-        if (!j.is_array() || j.size() != 3) refuse(where, std::string(what) + " must be a list of three numbers");
+        if (!j.is_array() || j.size() != 3)
+            refuse(where, std::string(what) + " must be a list of three numbers");
         return glm::vec3(number(j[0], what), number(j[1], what), number(j[2], what));
     };
     if (auto it = o.find("tag"); it != o.end()) {
@@ -321,7 +327,8 @@ void LevelParser::readOverride(const Json& ov, int root, int end) {
             readComponent(c, object, true);
             any = true;
         }
-        if (!any) refuse(at(root), "no object at " + inQuotes(path) + " has a " + type.name() + " to override");
+        if (!any)
+            refuse(at(root), "no object at " + inQuotes(path) + " has a " + type.name() + " to override");
     }
 }
 

@@ -68,7 +68,8 @@ private:
 
 class LevelParser {
 public:
-    LevelParser(LevelLibrary& library, std::string fileName) : library_(library), file_(std::move(fileName)) {}
+    LevelParser(LevelLibrary& library, std::string fileName)
+        : library_(library), file_(std::move(fileName)) {}
 
     std::vector<PreparedObject> parseScene(const Json& doc);
     std::vector<PreparedObject> parseTemplate(const Json& doc);

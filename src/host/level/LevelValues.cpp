@@ -14,19 +14,29 @@ namespace {
 
 constexpr std::string_view kCallKeys[] = {kNoteKey, "target", "component", "method", "argument", "time"};
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 const char* jsonKind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "a whole number";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "a whole number";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -38,7 +48,8 @@ PreparedValue literal(Value v) {
 
 }  // namespace
 
-ValueReader::ValueReader(LevelLibrary& library, const std::string& file, const std::vector<PreparedObject>& objects,
+ValueReader::ValueReader(LevelLibrary& library, const std::string& file,
+                         const std::vector<PreparedObject>& objects,
                          const std::unordered_map<std::string, int>& ids)
     : library_(library), file_(file), objects_(objects), ids_(ids) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -82,7 +93,8 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
             return literal(j.get<std::string>());
         case ValueKind::Vec2:
         case ValueKind::Vec3:
-        case ValueKind::Vec4: return literal(vector(j, expected.kind, where));
+        case ValueKind::Vec4:
+            return literal(vector(j, expected.kind, where));
         case ValueKind::Object: {
             if (j.is_null()) return literal(ObjectRef());
             PreparedValue s;
@@ -98,8 +110,8 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
             s.node = reference(j, where);
             s.type = &wanted;
             if (!hasComponent(s.node, wanted))
-                refuse(where, inQuotes(objects_[static_cast<std::size_t>(s.node)].path) + " has no " + wanted.name() +
-                                  " component");
+                refuse(where, inQuotes(objects_[static_cast<std::size_t>(s.node)].path) + " has no " +
+                                  wanted.name() + " component");
             return s;
         }
         case ValueKind::List: {
@@ -129,8 +141,10 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
             if (!library_.hasAsset(a)) refuse(where, "there is no " + a.kind + " " + inQuotes(a.name));
             return literal(a);
         }
-        case ValueKind::Binding: return binding(j, where);
-        case ValueKind::None: break;
+        case ValueKind::Binding:
+            return binding(j, where);
+        case ValueKind::None:
+            break;
     }
     refuse(where, "this field cannot be set from level data");
 }
@@ -143,9 +157,11 @@ Value ValueReader::vector(const Json& j, ValueKind kind, const std::string& wher
                           (n == 4 ? " or a colour \"#rrggbb\"" : "") + ", got " + jsonKind(j));
     glm::vec4 v(0);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) refuse(where, "each element must be a number, not " + std::string(jsonKind(j[i])));
+        if (!j[i].is_number())
+            refuse(where, "each element must be a number, not " + std::string(jsonKind(j[i])));
         v[static_cast<int>(i)] = j[i].get<float>();
-        if (!std::isfinite(v[static_cast<int>(i)])) refuse(where, "each element must be finite, not " + j[i].dump());
+        if (!std::isfinite(v[static_cast<int>(i)]))
+            refuse(where, "each element must be finite, not " + j[i].dump());
     }
     if (kind == ValueKind::Vec2) return glm::vec2(v);
     if (kind == ValueKind::Vec3) return glm::vec3(v);
@@ -156,18 +172,23 @@ glm::vec4 ValueReader::colour(const std::string& text, const std::string& where)
     const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!ok) refuse(where, "a colour is \"#rrggbb\" or \"#rrggbbaa\", not " + inQuotes(text));
-    auto channel = [&](std::size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+    auto channel = [&](std::size_t at) {
+        return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
     return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
 }
 
 // An enumerated field is written by its value's name: a name says what it means where a number does not.
-Value ValueReader::enumerated(const Json& j, std::span<const EnumName> names, const std::string& where) const {
+Value ValueReader::enumerated(const Json& j, std::span<const EnumName> names,
+                              const std::string& where) const {
     const std::vector<std::string_view> allowed = namesOf(names);
-    if (!j.is_string()) refuse(where, "expects one of " + listOfNames(allowed) + ", got " + jsonKind(j) + " " + j.dump());
+    if (!j.is_string())
+        refuse(where, "expects one of " + listOfNames(allowed) + ", got " + jsonKind(j) + " " + j.dump());
     const std::string name = j.get<std::string>();
     for (const EnumName& n : names)
         if (n.name == name) return n.value;
-    refuse(where, "expects one of " + listOfNames(allowed) + ", got " + inQuotes(name) + didYouMean(name, allowed));
+    refuse(where,
+           "expects one of " + listOfNames(allowed) + ", got " + inQuotes(name) + didYouMean(name, allowed));
 }
 
 PreparedValue ValueReader::binding(const Json& j, const std::string& where) const {
@@ -175,7 +196,8 @@ PreparedValue ValueReader::binding(const Json& j, const std::string& where) cons
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(std::begin(kCallKeys), std::end(kCallKeys), key) == std::end(kCallKeys))
-            refuse(where, "a call has no key " + inQuotes(key) + didYouMean(key, {std::begin(kCallKeys), std::end(kCallKeys)}));
+            refuse(where, "a call has no key " + inQuotes(key) +
+                              didYouMean(key, {std::begin(kCallKeys), std::end(kCallKeys)}));
     }
     PreparedValue s;
     s.kind = PreparedValue::Kind::Binding;
@@ -187,7 +209,8 @@ PreparedValue ValueReader::binding(const Json& j, const std::string& where) cons
     if (component == j.end() || !component->is_string()) refuse(where, "a call needs \"component\"");
     s.type = TypeInfo::find(component->get<std::string>());
     if (!s.type) refuse(where, "unknown component type " + inQuotes(component->get<std::string>()));
-    if (!hasComponent(s.node, *s.type)) refuse(where, inQuotes(targetPath) + " has no " + s.type->name() + " component");
+    if (!hasComponent(s.node, *s.type))
+        refuse(where, inQuotes(targetPath) + " has no " + s.type->name() + " component");
     auto method = j.find("method");
     if (method == j.end() || !method->is_string()) refuse(where, "a call needs \"method\"");
     s.method = Name(method->get<std::string>());
@@ -195,11 +218,13 @@ PreparedValue ValueReader::binding(const Json& j, const std::string& where) cons
     if (!m) {
         std::vector<std::string_view> known;
         for (const MethodInfo* each : s.type->methods()) known.push_back(each->name.text());
-        refuse(where, s.type->name() + " has no method " + inQuotes(s.method.text()) + didYouMean(s.method.text(), known));
+        refuse(where, s.type->name() + " has no method " + inQuotes(s.method.text()) +
+                          didYouMean(s.method.text(), known));
     }
     if (auto arg = j.find("argument"); arg != j.end()) {
         if (m->argKind == ValueKind::None) refuse(where, s.method.text() + " takes no argument");
-        s.items.push_back(read(*arg, Expected{m->argKind, ValueKind::None, nullptr, {}}, where + ": argument"));
+        s.items.push_back(
+            read(*arg, Expected{m->argKind, ValueKind::None, nullptr, {}}, where + ": argument"));
     } else if (m->argKind != ValueKind::None) {
         refuse(where, s.method.text() + " needs an argument (" + kindName(m->argKind) + ")");
     }

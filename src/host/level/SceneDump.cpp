@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 #include "host/core/Host.h"
 #include "host/level/Template.h"
@@ -35,7 +34,9 @@ double roundedAngle(float degrees) {
     return r >= 360 ? r - 360 : r;
 }
 
-json pathOf(const ObjectRef& ref) { return ref ? json(ref->path()) : json(nullptr); }
+json pathOf(const ObjectRef& ref) {
+    return ref ? json(ref->path()) : json(nullptr);
+}
 
 json toJson(const Value& value);
 
@@ -70,7 +71,9 @@ struct ValueToJson {
     }
 };
 
-json toJson(const Value& value) { return std::visit(ValueToJson{}, value.v); }
+json toJson(const Value& value) {
+    return std::visit(ValueToJson{}, value.v);
+}
 
 json dumpComponent(const Component& c) {
     json fields = json::object();

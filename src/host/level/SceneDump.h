@@ -26,7 +26,6 @@
 // order.
 
 #include <filesystem>
-
 #include <nlohmann/json_fwd.hpp>
 
 namespace gm {

@@ -19,8 +19,10 @@ namespace {
 Value resolve(const level::PreparedValue& source, const std::vector<SceneObject*>& created) {
     using Kind = level::PreparedValue::Kind;
     switch (source.kind) {
-        case Kind::Literal: return source.literal;
-        case Kind::ObjectLink: return Value(created[static_cast<std::size_t>(source.node)]);
+        case Kind::Literal:
+            return source.literal;
+        case Kind::ObjectLink:
+            return Value(created[static_cast<std::size_t>(source.node)]);
         case Kind::ComponentLink: {
             Component* c = created[static_cast<std::size_t>(source.node)]->getComponent(*source.type);
             return ComponentRef(c);
@@ -37,7 +39,8 @@ Value resolve(const level::PreparedValue& source, const std::vector<SceneObject*
             b.type = source.type;
             b.method = source.method;
             b.time = source.time;
-            for (const level::PreparedValue& item : source.items) b.argument.push_back(resolve(item, created));
+            for (const level::PreparedValue& item : source.items)
+                b.argument.push_back(resolve(item, created));
             return b;
         }
     }
@@ -46,8 +49,8 @@ Value resolve(const level::PreparedValue& source, const std::vector<SceneObject*
 
 }  // namespace
 
-std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene* scene, const glm::vec3* position,
-                                          const glm::quat* rotation) const {
+std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene* scene,
+                                          const glm::vec3* position, const glm::quat* rotation) const {
     std::vector<SceneObject*> created(nodes_.size());
     std::vector<SceneObject*> roots;
     // 1. Objects, roots switched off so that no hook runs before the whole copy is wired.
@@ -85,8 +88,8 @@ std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene
     for (auto& [c, cs] : components) {
         for (const level::PreparedField& f : cs->fields) {
             if (!f.field->set(*c, resolve(f.value, created)))
-                host.log().error("level data: " + c->object().path() + ": " + cs->type->name() + ": " + f.field->name +
-                                 ": value does not fit");
+                host.log().error("level data: " + c->object().path() + ": " + cs->type->name() + ": " +
+                                 f.field->name + ": value does not fit");
         }
     }
     // 3. Switch the roots on: creation and enable hooks run with everything in place.
@@ -107,7 +110,8 @@ std::vector<SceneObject*> Template::instantiateInto(Host& host, Scene& scene) co
     return build(host, nullptr, &scene, nullptr, nullptr);
 }
 
-SceneObject* Template::instantiate(Host& host, glm::vec3 position, glm::quat rotation, SceneObject* parent) const {
+SceneObject* Template::instantiate(Host& host, glm::vec3 position, glm::quat rotation,
+                                   SceneObject* parent) const {
     std::vector<SceneObject*> roots = build(host, parent, nullptr, &position, &rotation);
     return roots.empty() ? nullptr : roots.front();
 }

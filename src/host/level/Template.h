@@ -4,12 +4,11 @@
 // components and sets their fields from the prepared values. References that point inside the tree
 // point inside the copy.
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "host/core/TypeInfo.h"
 #include "host/core/Value.h"
@@ -26,12 +25,12 @@ namespace level {
 struct PreparedValue {
     enum class Kind { Literal, ObjectLink, ComponentLink, List, Binding };
     Kind kind = Kind::Literal;
-    Value literal;                    // Literal
-    int node = -1;                    // ObjectLink, ComponentLink, Binding: index into the tree's nodes
-    const TypeInfo* type = nullptr;   // ComponentLink: the component wanted there; Binding: the type called
-    std::vector<PreparedValue> items;     // List elements; Binding: the argument (zero or one)
-    Name method;                      // Binding
-    double time = 0;                  // Binding
+    Value literal;                     // Literal
+    int node = -1;                     // ObjectLink, ComponentLink, Binding: index into the tree's nodes
+    const TypeInfo* type = nullptr;    // ComponentLink: the component wanted there; Binding: the type called
+    std::vector<PreparedValue> items;  // List elements; Binding: the argument (zero or one)
+    Name method;                       // Binding
+    double time = 0;                   // Binding
 };
 
 struct PreparedField {
@@ -77,7 +76,8 @@ public:
     // The same, with the roots created in `scene` (a scene being loaded).
     std::vector<SceneObject*> instantiateInto(Host& host, Scene& scene) const;
     // A template of one root, placed at a world position and rotation.
-    SceneObject* instantiate(Host& host, glm::vec3 position, glm::quat rotation, SceneObject* parent = nullptr) const;
+    SceneObject* instantiate(Host& host, glm::vec3 position, glm::quat rotation,
+                             SceneObject* parent = nullptr) const;
 
 private:
     std::vector<SceneObject*> build(Host& host, SceneObject* parent, Scene* scene, const glm::vec3* position,

@@ -10,11 +10,10 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <memory>
-#include <string>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
 
 #include "host/nav/NavMeshAgent.h"
 #include "host/nav/NavMeshSettings.h"
@@ -50,7 +49,8 @@ bool nearestPoly(const dtNavMeshQuery* query, glm::vec3 position, dtPolyRef& pol
     if (!query) return false;
     for (const float* extents : {kNearHalfExtents, kWideHalfExtents}) {
         float found[3];
-        if (dtStatusSucceed(query->findNearestPoly(&position.x, extents, &walkFilter(), &poly, found)) && poly) {
+        if (dtStatusSucceed(query->findNearestPoly(&position.x, extents, &walkFilter(), &poly, found)) &&
+            poly) {
             point = {found[0], found[1], found[2]};
             return true;
         }
@@ -152,7 +152,8 @@ int NavMesh::polygonCount() const {
 
 NavMeshBuildSettings NavMesh::chooseSettings() const {
     NavMeshBuildSettings s = settings_;
-    if (auto* level = host_.findObjectOfType<NavMeshSettings>(); level && level->enabled()) s = level->toBuildSettings();
+    if (auto* level = host_.findObjectOfType<NavMeshSettings>(); level && level->enabled())
+        s = level->toBuildSettings();
     const NavMeshBuildSettings d;
     Log& log = host_.log();
     s.agentRadius = checked(log, "agentRadius", s.agentRadius, 0.01f, 10, d.agentRadius);
@@ -264,7 +265,8 @@ bool NavMesh::build() {
 
     rcContext ctx(false);
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("out of memory for the height field");
     if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triCount, *solid,
                               cfg.walkableClimb))
@@ -277,20 +279,25 @@ bool NavMesh::build() {
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("could not build the compact height field");
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return fail("could not erode the walkable area");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("could not build regions");
 
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return fail("could not trace contours");
     RecastPtr<rcPolyMesh> poly(rcAllocPolyMesh());
-    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) return fail("could not build polygons");
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
+        return fail("could not build polygons");
     RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+    if (!detail ||
+        !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
         return fail("could not build the detail mesh");
     if (poly->npolys == 0) return fail("nothing is walkable for an agent of this radius and height");
-    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    for (int i = 0; i < poly->npolys; ++i)
+        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = poly->verts;
@@ -315,7 +322,8 @@ bool NavMesh::build() {
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("too many vertices for one mesh; raise cellSize");
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return fail("too many vertices for one mesh; raise cellSize");
 
     navMesh_ = dtAllocNavMesh();
     if (!navMesh_ || dtStatusFailed(navMesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
@@ -364,7 +372,8 @@ void NavMesh::addAgent(NavMeshAgent& agent) {
     agents_.push_back(&agent);
     if (requests_.size() < agents_.size()) {  // unroll the ring into a longer buffer
         std::vector<NavMeshAgent*> longer(agents_.capacity());
-        for (std::size_t i = 0; i < requestCount_; ++i) longer[i] = requests_[(requestHead_ + i) % requests_.size()];
+        for (std::size_t i = 0; i < requestCount_; ++i)
+            longer[i] = requests_[(requestHead_ + i) % requests_.size()];
         requests_ = std::move(longer);
         requestHead_ = 0;
     }
@@ -514,8 +523,8 @@ NavPath NavMesh::findPath(glm::vec3 from, glm::vec3 to) const {
     if (!nearestPoly(query_, from, startPoly, start) || !nearestPoly(query_, to, endPoly, end)) return out;
     dtPolyRef polys[kMaxPathPolys];
     int polyCount = 0;
-    const dtStatus status =
-        query_->findPath(startPoly, endPoly, &start.x, &end.x, &walkFilter(), polys, &polyCount, kMaxPathPolys);
+    const dtStatus status = query_->findPath(startPoly, endPoly, &start.x, &end.x, &walkFilter(), polys,
+                                             &polyCount, kMaxPathPolys);
     if (dtStatusFailed(status) || polyCount == 0) return out;
     const bool reached = polys[polyCount - 1] == endPoly;
     // Unreachable: the path ends at the point of the last polygon nearest the goal.
@@ -525,9 +534,11 @@ NavPath NavMesh::findPath(glm::vec3 from, glm::vec3 to) const {
     if (dtStatusFailed(query_->findStraightPath(&start.x, &end.x, polys, polyCount, corners, nullptr, nullptr,
                                                 &cornerCount, kMaxPathPolys)))
         return out;
-    out.status = reached && !dtStatusDetail(status, DT_PARTIAL_RESULT) ? NavPath::Status::Complete : NavPath::Status::Partial;
+    out.status = reached && !dtStatusDetail(status, DT_PARTIAL_RESULT) ? NavPath::Status::Complete
+                                                                       : NavPath::Status::Partial;
     out.corners.reserve(cornerCount);
-    for (int i = 0; i < cornerCount; ++i) out.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    for (int i = 0; i < cornerCount; ++i)
+        out.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     return out;
 }
 

@@ -30,10 +30,9 @@
 // One NavMesh at a time; make it after the host and destroy it before the host.
 
 #include <cstddef>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "host/core/Host.h"
 
@@ -46,27 +45,28 @@ namespace gm {
 class NavMeshAgent;
 
 struct NavMeshBuildSettings {
-    float agentRadius = 0.5f;     // metres, > 0: the mesh keeps this far from walls
-    float agentHeight = 2.0f;     // metres, > 0: headroom an agent needs
-    float maxClimb = 0.4f;        // metres, >= 0: highest step an agent walks up
-    float maxSlope = 45.0f;       // degrees, 0..90: steepest walkable slope
-    float cellSize = 0.3f;        // metres, > 0: horizontal voxel size (smaller is finer and slower)
-    float cellHeight = 0.2f;      // metres, > 0: vertical voxel size
+    float agentRadius = 0.5f;       // metres, > 0: the mesh keeps this far from walls
+    float agentHeight = 2.0f;       // metres, > 0: headroom an agent needs
+    float maxClimb = 0.4f;          // metres, >= 0: highest step an agent walks up
+    float maxSlope = 45.0f;         // degrees, 0..90: steepest walkable slope
+    float cellSize = 0.3f;          // metres, > 0: horizontal voxel size (smaller is finer and slower)
+    float cellHeight = 0.2f;        // metres, > 0: vertical voxel size
     int pathRequestsPerFrame = 32;  // >= 1: destination requests turned into paths per frame
 };
 
 // Path between two points on the mesh: corner points from start to end, on the mesh surface.
 struct NavPath {
     enum class Status { Invalid, Partial, Complete };
-    Status status = Status::Invalid;  // Partial: the goal is not reachable; ends at the nearest reachable point
+    Status status =
+        Status::Invalid;  // Partial: the goal is not reachable; ends at the nearest reachable point
     std::vector<glm::vec3> corners;
 };
 
 struct NavMeshHit {
-    bool hit = false;         // raycast: an edge of the mesh blocks the line
-    glm::vec3 position{0};    // where the line stops (the end when nothing blocks it)
-    glm::vec3 normal{0};      // of the blocking edge, horizontal; zero when nothing blocks
-    float distance = 0;       // metres from the start to position
+    bool hit = false;       // raycast: an edge of the mesh blocks the line
+    glm::vec3 position{0};  // where the line stops (the end when nothing blocks it)
+    glm::vec3 normal{0};    // of the blocking edge, horizontal; zero when nothing blocks
+    float distance = 0;     // metres from the start to position
 };
 
 class NavMesh final : public HostSystem {
@@ -89,7 +89,8 @@ public:
 
     // Extra static geometry in world space: triangles as index triples into worldVertices. Walkable false
     // makes them obstacles only (nothing on top of them is walkable). Kept until clearAddedTriangles.
-    void addTriangles(const std::vector<glm::vec3>& worldVertices, const std::vector<int>& indices, bool walkable);
+    void addTriangles(const std::vector<glm::vec3>& worldVertices, const std::vector<int>& indices,
+                      bool walkable);
     void clearAddedTriangles();
 
     // The next lateFrame rebuilds.

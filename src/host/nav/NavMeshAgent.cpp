@@ -92,7 +92,8 @@ float NavMeshAgent::remainingDistance() const {
     glm::vec3 at{ag->npos[0], ag->npos[1], ag->npos[2]};
     float total = 0;
     for (int i = 0; i < ag->ncorners; ++i) {
-        const glm::vec3 corner{ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
+        const glm::vec3 corner{ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1],
+                               ag->cornerVerts[i * 3 + 2]};
         total += glm::distance(at, corner);
         at = corner;
     }

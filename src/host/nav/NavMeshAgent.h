@@ -9,7 +9,6 @@
 // forgets its destination.
 
 #include <cstdint>
-
 #include <glm/vec3.hpp>
 
 #include "host/core/Register.h"
@@ -19,14 +18,14 @@ namespace gm {
 class NavMeshAgent : public Component {
     GM_COMPONENT(NavMeshAgent)
 public:
-    float speed = 3.5f;            // metres/s, >= 0: top walking speed
-    float angularSpeed = 120.0f;   // degrees/s, >= 0: how fast the object turns towards where it walks
-    float acceleration = 8.0f;     // metres/s², >= 0: change of velocity, also the braking before the goal
-    float stoppingDistance = 0.0f; // metres, >= 0: stops this near the destination
-    float radius = 0.5f;           // metres, > 0: kept clear of walls and other agents
-    float height = 2.0f;           // metres, > 0
-    bool isStopped = false;        // brakes and stands while true, keeping the path
-    bool updateRotation = true;    // false leaves turning to the game
+    float speed = 3.5f;             // metres/s, >= 0: top walking speed
+    float angularSpeed = 120.0f;    // degrees/s, >= 0: how fast the object turns towards where it walks
+    float acceleration = 8.0f;      // metres/s², >= 0: change of velocity, also the braking before the goal
+    float stoppingDistance = 0.0f;  // metres, >= 0: stops this near the destination
+    float radius = 0.5f;            // metres, > 0: kept clear of walls and other agents
+    float height = 2.0f;            // metres, > 0
+    bool isStopped = false;         // brakes and stands while true, keeping the path
+    bool updateRotation = true;     // false leaves turning to the game
 
     // Plans a path to the mesh point nearest `worldPosition`; a goal it cannot reach leads as near as
     // the mesh allows, and one farther than the placement search from any mesh makes it stand. The
@@ -60,9 +59,9 @@ protected:
 private:
     friend class NavMesh;
 
-    int crowdIndex_ = -1;      // slot in the crowd, -1 when not placed
-    int registryIndex_ = -1;   // slot in NavMesh::agents_
-    bool queued_ = false;      // in NavMesh::requests_
+    int crowdIndex_ = -1;     // slot in the crowd, -1 when not placed
+    int registryIndex_ = -1;  // slot in NavMesh::agents_
+    bool queued_ = false;     // in NavMesh::requests_
     bool hasDestination_ = false;
     bool warnedOffMesh_ = false;
     glm::vec3 destination_{0};

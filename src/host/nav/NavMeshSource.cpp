@@ -18,7 +18,9 @@ void NavMeshSource::appendTriangles(std::vector<glm::vec3>& vertices, std::vecto
     const glm::mat4 toWorld = transform().localToWorldMatrix();
     const int base = static_cast<int>(vertices.size());
     const glm::vec3 h = size * 0.5f;
-    auto put = [&](float x, float y, float z) { vertices.push_back(glm::vec3(toWorld * glm::vec4(center + glm::vec3(x, y, z), 1))); };
+    auto put = [&](float x, float y, float z) {
+        vertices.push_back(glm::vec3(toWorld * glm::vec4(center + glm::vec3(x, y, z), 1)));
+    };
     // Recast reads the side a triangle faces from its winding: cross(b - a, c - a) points out of the box.
     auto quad = [&](int a, int b, int c, int d) {
         for (int i : {a, c, b, a, d, c}) indices.push_back(base + i);

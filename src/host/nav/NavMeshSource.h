@@ -4,9 +4,8 @@
 // Enabling or disabling a source makes the mesh rebuild at the next lateFrame; moving it after the
 // build does not (NavMesh::markDirty does).
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "host/core/Register.h"
 
@@ -34,6 +33,8 @@ protected:
     void onDisable() override;
 };
 
-constexpr std::span<const EnumName> enumNames(NavMeshSource::Shape) { return kNavMeshSourceShapeNames; }
+constexpr std::span<const EnumName> enumNames(NavMeshSource::Shape) {
+    return kNavMeshSourceShapeNames;
+}
 
 }  // namespace gm

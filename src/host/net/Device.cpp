@@ -40,11 +40,13 @@ bool networkReachable() {
 
 OpenCommand openCommand(std::string_view address) {
     static constexpr std::string_view kSchemes[] = {"http://", "https://", "market://"};
-    const bool knownScheme = std::any_of(std::begin(kSchemes), std::end(kSchemes), [&](std::string_view scheme) {
-        return address.size() > scheme.size() &&
-               std::equal(scheme.begin(), scheme.end(), address.begin(),
-                          [](char s, char a) { return s == std::tolower(static_cast<unsigned char>(a)); });
-    });
+    const bool knownScheme =
+        std::any_of(std::begin(kSchemes), std::end(kSchemes), [&](std::string_view scheme) {
+            return address.size() > scheme.size() &&
+                   std::equal(scheme.begin(), scheme.end(), address.begin(), [](char s, char a) {
+                       return s == std::tolower(static_cast<unsigned char>(a));
+                   });
+        });
     if (!knownScheme) return {{}, "only http, https and market addresses are opened"};
     if (!std::all_of(address.begin(), address.end(), [](unsigned char c) { return c > 0x20 && c < 0x7F; }))
         return {{}, "the address holds a space, a control character or a byte above 0x7E"};
@@ -93,10 +95,13 @@ void vibrate() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
         SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
-        if (pad != nullptr && SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, kVibrationMilliseconds) == 0) return;
+        if (pad != nullptr && SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, kVibrationMilliseconds) == 0)
+            return;
     }
 }
 
-std::uint64_t vibrationRequests() { return vibrationCount.load(std::memory_order_relaxed); }
+std::uint64_t vibrationRequests() {
+    return vibrationCount.load(std::memory_order_relaxed);
+}
 
 }  // namespace gm

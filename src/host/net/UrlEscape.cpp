@@ -6,7 +6,8 @@ namespace {
 constexpr std::string_view kEscapedMarks = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
 
 bool mustEscape(unsigned char byte) {
-    return byte < 0x21 || byte > 0x7E || kEscapedMarks.find(static_cast<char>(byte)) != std::string_view::npos;
+    return byte < 0x21 || byte > 0x7E ||
+           kEscapedMarks.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 }  // namespace
 

@@ -31,20 +31,24 @@ struct Target {
     std::string path;
 };
 
-bool isLineSafe(unsigned char byte) { return byte > 0x20 && byte < 0x7F; }
+bool isLineSafe(unsigned char byte) {
+    return byte > 0x20 && byte < 0x7F;
+}
 
 // Returns "" and fills `out`, or the reason the address cannot be fetched.
 std::string parseAddress(std::string_view url, Target& out) {
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return "bad address: no scheme";
     std::string scheme(url.substr(0, schemeEnd));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (scheme != "http" && scheme != "https") return "bad address: only http and https are fetched";
 
     const std::string_view rest = url.substr(schemeEnd + 3);
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (authority.empty()) return "bad address: no host";
-    if (!std::all_of(authority.begin(), authority.end(), [](unsigned char c) { return isLineSafe(c) && c != '@'; }))
+    if (!std::all_of(authority.begin(), authority.end(),
+                     [](unsigned char c) { return isLineSafe(c) && c != '@'; }))
         return "bad address: bad character in the host";
 
     // host, [v6 literal], either with an optional :port of 1..65535
@@ -65,7 +69,8 @@ std::string parseAddress(std::string_view url, Target& out) {
         const std::string_view port = authority.substr(portStart);
         int number = 0;
         const auto [end, failure] = std::from_chars(port.data(), port.data() + port.size(), number);
-        if (port.empty() || failure != std::errc{} || end != port.data() + port.size() || number < 1 || number > 65535)
+        if (port.empty() || failure != std::errc{} || end != port.data() + port.size() || number < 1 ||
+            number > 65535)
             return "bad address: bad port";
     }
 
@@ -124,7 +129,8 @@ struct Web::Transfer {
 
 void Web::Transfer::run(const Target& target, const WebOptions& options) {
     auto made = std::make_shared<httplib::Client>(target.origin);
-    setTimeout(options.connectTimeoutSeconds, [&](time_t s, time_t us) { made->set_connection_timeout(s, us); });
+    setTimeout(options.connectTimeoutSeconds,
+               [&](time_t s, time_t us) { made->set_connection_timeout(s, us); });
     setTimeout(options.readTimeoutSeconds, [&](time_t s, time_t us) {
         made->set_read_timeout(s, us);
         made->set_write_timeout(s, us);
@@ -162,27 +168,36 @@ void Web::Transfer::run(const Target& target, const WebOptions& options) {
         request->finish({}, 0, "reply too large (over " + std::to_string(options.maxReplyBytes) + " bytes)");
     } else if (result) {
         const int status = result->status;
-        request->finish(std::move(body), status, status >= 200 && status < 300 ? "" : "HTTP " + std::to_string(status));
+        request->finish(std::move(body), status,
+                        status >= 200 && status < 300 ? "" : "HTTP " + std::to_string(status));
     } else if (wasCancelled) {
         request->finish({}, 0, "cancelled");
     } else {
         std::string why;
         switch (result.error()) {
-        case httplib::Error::Connection: why = "connection refused or host not found"; break;
-        case httplib::Error::ConnectionTimeout: why = "connect timed out"; break;
-        case httplib::Error::Read:
-            // A read gives up only after the read timeout; a quicker failure is the server hanging up.
-            why = elapsed >= options.readTimeoutSeconds ? "timed out waiting for the reply"
-                                                        : "connection closed before the reply was complete";
-            break;
-        default: why = httplib::to_string(result.error()); break;
+            case httplib::Error::Connection:
+                why = "connection refused or host not found";
+                break;
+            case httplib::Error::ConnectionTimeout:
+                why = "connect timed out";
+                break;
+            case httplib::Error::Read:
+                // A read gives up only after the read timeout; a quicker failure is the server hanging up.
+                why = elapsed >= options.readTimeoutSeconds
+                          ? "timed out waiting for the reply"
+                          : "connection closed before the reply was complete";
+                break;
+            default:
+                why = httplib::to_string(result.error());
+                break;
         }
         request->finish({}, 0, std::move(why));
     }
 }
 
 Web::Web(WebOptions options) : options_(options) {
-    assert(options_.connectTimeoutSeconds > 0 && options_.readTimeoutSeconds > 0 && "web timeouts must be positive");
+    assert(options_.connectTimeoutSeconds > 0 && options_.readTimeoutSeconds > 0 &&
+           "web timeouts must be positive");
     current_ = this;
 }
 
@@ -196,9 +211,10 @@ Web::~Web() {
         }
         std::thread([t = w.transfer] { t->stopUntilFinished(); }).detach();
     }
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kQuitGraceSeconds));
-    while (running() > 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(kQuitGraceSeconds));
+    while (running() > 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (Worker& w : workers_) {
         if (w.transfer->finished.load(std::memory_order_acquire))
             w.thread.join();

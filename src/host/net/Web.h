@@ -27,8 +27,8 @@
 namespace gm {
 
 struct WebOptions {
-    double connectTimeoutSeconds = 5;   // > 0; to open the connection (and the secure handshake)
-    double readTimeoutSeconds = 10;     // > 0; longest wait for the next data of the reply (or to send)
+    double connectTimeoutSeconds = 5;     // > 0; to open the connection (and the secure handshake)
+    double readTimeoutSeconds = 10;       // > 0; longest wait for the next data of the reply (or to send)
     std::size_t maxReplyBytes = 1 << 20;  // a longer reply body (after decompression) fails as too large
 };
 

@@ -8,7 +8,9 @@
 
 namespace gm {
 
-GM_REGISTER(BoxCollider, "BoxCollider", Collider) { t.field<&BoxCollider::size>("size"); }
+GM_REGISTER(BoxCollider, "BoxCollider", Collider) {
+    t.field<&BoxCollider::size>("size");
+}
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(glm::vec3 scale) const {
     const glm::vec3 half = glm::max(glm::abs(size * scale) * 0.5f, glm::vec3(1e-4f));

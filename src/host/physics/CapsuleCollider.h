@@ -9,8 +9,8 @@ class CapsuleCollider : public Collider {
     GM_COMPONENT(CapsuleCollider)
 public:
     enum Direction : std::int32_t { kX = 0, kY = 1, kZ = 2 };  // level data: "X", "Y" or "Z"
-    float radius = 0.5f;  // metres (> 0)
-    float height = 2.0f;  // metres
+    float radius = 0.5f;                                       // metres (> 0)
+    float height = 2.0f;                                       // metres
     Direction direction = kY;
 
 protected:
@@ -18,6 +18,8 @@ protected:
 };
 
 inline constexpr EnumName kCapsuleDirectionNames[] = {{"X", 0}, {"Y", 1}, {"Z", 2}};
-constexpr std::span<const EnumName> enumNames(CapsuleCollider::Direction) { return kCapsuleDirectionNames; }
+constexpr std::span<const EnumName> enumNames(CapsuleCollider::Direction) {
+    return kCapsuleDirectionNames;
+}
 
 }  // namespace gm

@@ -31,21 +31,21 @@ enum CollisionFlags : std::uint32_t {
 };
 
 struct ControllerHit {
-    ComponentRef collider;        // the Collider hit
-    glm::vec3 point{0};           // world, metres
-    glm::vec3 normal{0};          // unit surface normal, pointing towards the controller
-    glm::vec3 moveDirection{0};   // unit direction of the move that met it
-    float moveLength = 0;         // metres of that move
+    ComponentRef collider;       // the Collider hit
+    glm::vec3 point{0};          // world, metres
+    glm::vec3 normal{0};         // unit surface normal, pointing towards the controller
+    glm::vec3 moveDirection{0};  // unit direction of the move that met it
+    float moveLength = 0;        // metres of that move
 };
 
 class CharacterController : public Collider {
     GM_COMPONENT(CharacterController)
 public:
-    float radius = 0.5f;       // metres (> 0)
-    float height = 2.0f;       // metres, caps included (>= 2 radius)
-    float stepOffset = 0.3f;   // highest ledge climbed without jumping, metres
-    float slopeLimit = 45;     // steepest walkable slope, degrees (0..90)
-    float skinWidth = 0.02f;   // gap kept to surfaces, metres
+    float radius = 0.5f;      // metres (> 0)
+    float height = 2.0f;      // metres, caps included (>= 2 radius)
+    float stepOffset = 0.3f;  // highest ledge climbed without jumping, metres
+    float slopeLimit = 45;    // steepest walkable slope, degrees (0..90)
+    float skinWidth = 0.02f;  // gap kept to surfaces, metres
 
     // Moves by `displacement` metres (world frame) and returns CollisionFlags bits. Velocity is the
     // distance actually moved divided by the current frame or fixed-step time. A controller that is

@@ -16,8 +16,12 @@ GM_REGISTER(Collider, "Collider", Component) {
     t.field<&Collider::centre>("centre");
 }
 
-SceneObject& Collision::object() const { return collider->object(); }
-SceneObject& RaycastHit::object() const { return collider->object(); }
+SceneObject& Collision::object() const {
+    return collider->object();
+}
+SceneObject& RaycastHit::object() const {
+    return collider->object();
+}
 
 Collider::Collider() = default;
 Collider::~Collider() = default;

@@ -12,10 +12,9 @@
 // counting (disabled, deactivated, destroyed), every trigger it was inside or holding reports exit
 // at once, on both sides, while the collider still exists.
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "host/core/Component.h"
 #include "host/core/Register.h"
@@ -39,8 +38,8 @@ struct Bounds {
         return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
     }
     bool intersects(const Bounds& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
     }
 };
 
@@ -83,10 +82,10 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    std::unique_ptr<btCollisionShape> shape_;  // built lazily, also by bounds()
+    std::unique_ptr<btCollisionShape> shape_;        // built lazily, also by bounds()
     std::unique_ptr<btCollisionObject> standalone_;  // when not part of a rigid body's compound
-    bool registered_ = false;  // in the current world
-    bool stale_ = false;       // shape to be rebuilt at the next sync
+    bool registered_ = false;                        // in the current world
+    bool stale_ = false;                             // shape to be rebuilt at the next sync
 };
 
 }  // namespace gm

@@ -1,9 +1,8 @@
 #pragma once
 // What a collision begin hook receives, and what a ray or sphere cast finds.
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace gm {
 

@@ -28,21 +28,23 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(glm::vec3 scale) const
         points = {{-h.x, 0, -h.z}, {h.x, 0, -h.z}, {h.x, 0, h.z}, {-h.x, 0, h.z}};
         indices = {0, 2, 1, 0, 3, 2};
     } else if (generate == "box") {
-        for (int i = 0; i < 8; ++i) points.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+        for (int i = 0; i < 8; ++i)
+            points.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
         // Two triangles per face, facing out: every side collides either way, but the navigation
         // mesh reads the box's top as a floor only when it faces up.
         static constexpr std::array<int, 36> kBox = {0, 3, 1, 0, 2, 3, 4, 7, 6, 4, 5, 7, 0, 5, 4, 0, 1, 5,
                                                      2, 7, 3, 2, 6, 7, 0, 6, 2, 0, 4, 6, 1, 7, 5, 1, 3, 7};
         indices.assign(kBox.begin(), kBox.end());
     } else {
-        if (!generate.empty()) host().log().error("MeshCollider on " + object().path() + ": unknown shape '" + generate + "'");
+        if (!generate.empty())
+            host().log().error("MeshCollider on " + object().path() + ": unknown shape '" + generate + "'");
         points = vertices;
         for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
             const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
             const int n = static_cast<int>(points.size());
             if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) {
-                host().log().error("MeshCollider on " + object().path() + ": triangle " + std::to_string(i / 3) +
-                                   " names a vertex that does not exist; left out");
+                host().log().error("MeshCollider on " + object().path() + ": triangle " +
+                                   std::to_string(i / 3) + " names a vertex that does not exist; left out");
                 continue;
             }
             indices.insert(indices.end(), {a, b, c});
@@ -53,7 +55,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(glm::vec3 scale) const
     mesh_.reset();
     if (indices.empty()) return std::make_unique<btEmptyShape>();
 
-    for (glm::vec3 p : points) builtVertices_.insert(builtVertices_.end(), {p.x * scale.x, p.y * scale.y, p.z * scale.z});
+    for (glm::vec3 p : points)
+        builtVertices_.insert(builtVertices_.end(), {p.x * scale.x, p.y * scale.y, p.z * scale.z});
     builtIndices_ = std::move(indices);
     btIndexedMesh part;
     part.m_numTriangles = static_cast<int>(builtIndices_.size() / 3);

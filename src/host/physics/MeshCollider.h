@@ -21,10 +21,11 @@ public:
     MeshCollider();
     ~MeshCollider() override;
 
-    std::vector<glm::vec3> vertices;        // object frame, metres
-    std::vector<std::int32_t> triangles;    // three vertex indices per triangle, counter-clockwise seen from outside
-    std::string generate;                   // "", "box" or "plane"
-    glm::vec3 size{1, 1, 1};                // for generated shapes, metres
+    std::vector<glm::vec3> vertices;  // object frame, metres
+    std::vector<std::int32_t>
+        triangles;            // three vertex indices per triangle, counter-clockwise seen from outside
+    std::string generate;     // "", "box" or "plane"
+    glm::vec3 size{1, 1, 1};  // for generated shapes, metres
 
     // The triangles physics collides with, in world space (the listed ones as wound in the data).
     void appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;

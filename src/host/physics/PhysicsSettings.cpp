@@ -15,7 +15,9 @@ GM_REGISTER(PhysicsSettings, "PhysicsSettings", Component) {
 
 namespace {
 
-bool isLayer(float v) { return v >= 0 && v < PhysicsWorld::kLayerCount && std::floor(v) == v; }
+bool isLayer(float v) {
+    return v >= 0 && v < PhysicsWorld::kLayerCount && std::floor(v) == v;
+}
 
 std::string describe(glm::vec2 pair) {
     std::ostringstream s;
@@ -31,7 +33,8 @@ void PhysicsSettings::onEnable() {
         const glm::vec2 pair = ignoredLayerPairs[i];
         if (!isLayer(pair.x) || !isLayer(pair.y)) {
             const Scene* scene = object().scene();
-            const std::string where = (scene ? "scene \"" + scene->name + "\": " : std::string()) + object().path();
+            const std::string where =
+                (scene ? "scene \"" + scene->name + "\": " : std::string()) + object().path();
             host().log().error("level data: " + where + ": PhysicsSettings: ignoredLayerPairs[" +
                                std::to_string(i) + "]: " + describe(pair) +
                                " is not two layers (whole numbers 0 to 31); this pair is left out");

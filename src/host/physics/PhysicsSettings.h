@@ -25,9 +25,8 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "host/core/Register.h"
 #include "host/physics/PhysicsWorld.h"

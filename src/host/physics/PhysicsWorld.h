@@ -30,11 +30,10 @@
 // when it is made.
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "host/core/Host.h"
 #include "host/physics/Collision.h"
@@ -77,7 +76,8 @@ public:
     bool layersCollide(int layerA, int layerB) const;
 
     // Nearest hit along the ray within maxDistance metres. A zero direction finds nothing.
-    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kMaxQueryDistance,
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction,
+                                      float maxDistance = kMaxQueryDistance,
                                       std::uint32_t layerMask = kDefaultRaycastLayers,
                                       QueryTriggers triggers = QueryTriggers::Ignore);
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kMaxQueryDistance,
@@ -86,7 +86,8 @@ public:
         return raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
     }
     // Every collider the ray crosses, nearest first (one hit per collider).
-    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kMaxQueryDistance,
+    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction,
+                                       float maxDistance = kMaxQueryDistance,
                                        std::uint32_t layerMask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
     // The first collider a sphere of `radius` metres meets when swept from `origin` along `direction`;

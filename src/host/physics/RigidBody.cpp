@@ -29,8 +29,12 @@ void RigidBody::onDisable() {
         if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
 }
 
-glm::vec3 RigidBody::velocity() const { return body_ ? toGlm(body_->getLinearVelocity()) : velocity_; }
-glm::vec3 RigidBody::angularVelocity() const { return body_ ? toGlm(body_->getAngularVelocity()) : angularVelocity_; }
+glm::vec3 RigidBody::velocity() const {
+    return body_ ? toGlm(body_->getLinearVelocity()) : velocity_;
+}
+glm::vec3 RigidBody::angularVelocity() const {
+    return body_ ? toGlm(body_->getAngularVelocity()) : angularVelocity_;
+}
 
 void RigidBody::setVelocity(glm::vec3 v) {
     velocity_ = v;
@@ -81,19 +85,35 @@ void RigidBody::apply(const Push& p) {
         const btMatrix3x3& invI = b.getInvInertiaTensorWorld();
         const btVector3 inertiaScaled = invI.determinant() != 0 ? invI.inverse() * v : btVector3(0, 0, 0);
         switch (p.mode) {
-            case ForceMode::Force: b.applyTorque(v); break;
-            case ForceMode::Acceleration: b.applyTorque(inertiaScaled); break;
-            case ForceMode::Impulse: b.applyTorqueImpulse(v); break;
-            case ForceMode::VelocityChange: b.applyTorqueImpulse(inertiaScaled); break;
+            case ForceMode::Force:
+                b.applyTorque(v);
+                break;
+            case ForceMode::Acceleration:
+                b.applyTorque(inertiaScaled);
+                break;
+            case ForceMode::Impulse:
+                b.applyTorqueImpulse(v);
+                break;
+            case ForceMode::VelocityChange:
+                b.applyTorqueImpulse(inertiaScaled);
+                break;
         }
         return;
     }
     const btVector3 rel = p.atPoint ? toBt(p.point) - b.getCenterOfMassPosition() : btVector3(0, 0, 0);
     switch (p.mode) {
-        case ForceMode::Force: b.applyForce(v, rel); break;
-        case ForceMode::Acceleration: b.applyForce(v * m, rel); break;
-        case ForceMode::Impulse: b.applyImpulse(v, rel); break;
-        case ForceMode::VelocityChange: b.applyImpulse(v * m, rel); break;
+        case ForceMode::Force:
+            b.applyForce(v, rel);
+            break;
+        case ForceMode::Acceleration:
+            b.applyForce(v * m, rel);
+            break;
+        case ForceMode::Impulse:
+            b.applyImpulse(v, rel);
+            break;
+        case ForceMode::VelocityChange:
+            b.applyImpulse(v * m, rel);
+            break;
     }
 }
 
@@ -107,7 +127,9 @@ void RigidBody::moveRotation(glm::quat worldRotation) {
     moveRotation_ = glm::normalize(worldRotation);
 }
 
-bool RigidBody::isSleeping() const { return body_ && !body_->isActive(); }
+bool RigidBody::isSleeping() const {
+    return body_ && !body_->isActive();
+}
 
 void RigidBody::wakeUp() {
     if (body_) body_->activate(true);

@@ -9,10 +9,9 @@
 // and applied then.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Register.h"
@@ -45,11 +44,11 @@ enum RigidBodyConstraint : std::int32_t {
 class RigidBody : public Component {
     GM_COMPONENT(RigidBody)
 public:
-    float mass = 1;            // kg (> 0)
-    float drag = 0;            // linear damping, 0..1 of speed lost per second
-    float angularDrag = 0.05f; // angular damping, 0..1 per second
+    float mass = 1;             // kg (> 0)
+    float drag = 0;             // linear damping, 0..1 of speed lost per second
+    float angularDrag = 0.05f;  // angular damping, 0..1 per second
     bool useGravity = true;
-    bool isKinematic = false;  // moved only by game code (transform or movePosition)
+    bool isKinematic = false;      // moved only by game code (transform or movePosition)
     std::int32_t constraints = 0;  // RigidBodyConstraint bits
 
     // m/s and rad/s, world frame.
@@ -58,10 +57,14 @@ public:
     glm::vec3 angularVelocity() const;
     void setAngularVelocity(glm::vec3 radiansPerSecond);
 
-    void addForce(glm::vec3 force, ForceMode mode = ForceMode::Force, Transform::Space space = Transform::Space::World);
-    void addRelativeForce(glm::vec3 force, ForceMode mode = ForceMode::Force) { addForce(force, mode, Transform::Space::Self); }
+    void addForce(glm::vec3 force, ForceMode mode = ForceMode::Force,
+                  Transform::Space space = Transform::Space::World);
+    void addRelativeForce(glm::vec3 force, ForceMode mode = ForceMode::Force) {
+        addForce(force, mode, Transform::Space::Self);
+    }
     // Torque in N·m (Force), N·m·s (Impulse), rad/s² (Acceleration) or rad/s (VelocityChange).
-    void addTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force, Transform::Space space = Transform::Space::World);
+    void addTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force,
+                   Transform::Space space = Transform::Space::World);
     // A force at a world point, which also turns the body.
     void addForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceMode mode = ForceMode::Force);
 

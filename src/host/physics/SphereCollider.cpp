@@ -7,7 +7,9 @@
 
 namespace gm {
 
-GM_REGISTER(SphereCollider, "SphereCollider", Collider) { t.field<&SphereCollider::radius>("radius"); }
+GM_REGISTER(SphereCollider, "SphereCollider", Collider) {
+    t.field<&SphereCollider::radius>("radius");
+}
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(glm::vec3 scale) const {
     const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});

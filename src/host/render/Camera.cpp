@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,21 +30,31 @@ Camera* Camera::main(const Host& host) {
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras(const Host& host) { return RenderRegistry::of(host).cameras; }
+const std::vector<Camera*>& Camera::allCameras(const Host& host) {
+    return RenderRegistry::of(host).cameras;
+}
 
 bool Camera::seesLayer(int layer) const {
     if (layer < 0 || layer > 31) return false;
     return (static_cast<std::uint32_t>(cullingMask) >> layer) & 1u;
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
-float Camera::aspect() const { return Screen::aspect(); }
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
+float Camera::aspect() const {
+    return Screen::aspect();
+}
 
 float Camera::usableFieldOfView() const {
     return std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1.0f, 179.0f) : 60.0f;
 }
-float Camera::usableNear() const { return std::isfinite(nearClipPlane) ? std::max(kMinNear, nearClipPlane) : 0.3f; }
+float Camera::usableNear() const {
+    return std::isfinite(nearClipPlane) ? std::max(kMinNear, nearClipPlane) : 0.3f;
+}
 float Camera::usableFar() const {
     const float nearPlane = usableNear();
     return std::isfinite(farClipPlane) && farClipPlane > nearPlane * 1.001f ? farClipPlane : nearPlane * 1000;
@@ -91,13 +100,19 @@ glm::vec3 Camera::viewportToWorldPoint(glm::vec3 viewport) const {
 }
 
 glm::vec3 Camera::screenToViewportPoint(glm::vec3 screen) const {
-    return {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z};
+    return {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()),
+            screen.z};
 }
 glm::vec3 Camera::viewportToScreenPoint(glm::vec3 viewport) const {
-    return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+    return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()),
+            viewport.z};
 }
-glm::vec3 Camera::worldToScreenPoint(glm::vec3 world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
-glm::vec3 Camera::screenToWorldPoint(glm::vec3 screen) const { return viewportToWorldPoint(screenToViewportPoint(screen)); }
+glm::vec3 Camera::worldToScreenPoint(glm::vec3 world) const {
+    return viewportToScreenPoint(worldToViewportPoint(world));
+}
+glm::vec3 Camera::screenToWorldPoint(glm::vec3 screen) const {
+    return viewportToWorldPoint(screenToViewportPoint(screen));
+}
 
 Ray Camera::viewportPointToRay(glm::vec2 viewport) const {
     const glm::vec3 onNear = viewportToWorldPoint({viewport, usableNear()});
@@ -111,6 +126,8 @@ void Camera::onEnable() {
     auto& cameras = RenderRegistry::of(host()).cameras;
     if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
 }
-void Camera::onDisable() { std::erase(RenderRegistry::of(host()).cameras, this); }
+void Camera::onDisable() {
+    std::erase(RenderRegistry::of(host()).cameras, this);
+}
 
 }  // namespace gm

@@ -13,12 +13,11 @@
 // layer n are drawn; default -1, every layer), "backgroundColor" (the clear colour; default a night sky).
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Register.h"

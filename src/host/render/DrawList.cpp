@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -20,7 +19,8 @@ namespace gm {
 int MeshLibrary::idFor(MeshShape shape, float capsuleHeight) {
     if (shape != MeshShape::Capsule) capsuleHeight = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].shape == shape && entries_[i].capsuleHeight == capsuleHeight) return static_cast<int>(i);
+        if (entries_[i].shape == shape && entries_[i].capsuleHeight == capsuleHeight)
+            return static_cast<int>(i);
     entries_.push_back({shape, capsuleHeight});
     return static_cast<int>(entries_.size() - 1);
 }
@@ -67,9 +67,9 @@ void DrawList::build(const Host& host, const Camera& camera, MeshLibrary& meshes
         const glm::mat4 model = glm::scale(r->transform().localToWorldMatrix(), scale);
         // The unit mesh fits a box of side 1 (capsuleHeight tall for capsules): a sphere around it.
         const glm::vec3 column1 = glm::vec3(model[1]) * std::max(1.0f, capsuleHeight);
-        const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
-                                              glm::dot(column1, column1) +
-                                              glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+        const float radius =
+            0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) + glm::dot(column1, column1) +
+                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
         if (!sphereVisible(frustum, glm::vec3(model[3]), radius)) {
             ++frustumCulled_;
             continue;
@@ -78,8 +78,8 @@ void DrawList::build(const Host& host, const Camera& camera, MeshLibrary& meshes
         const int texture = r->texture.name.empty() ? 0 : TextureLibrary::idOf(r->texture.name);
         // Offsets wrap every texture width: keep the fraction so offsets that grow without bound stay exact.
         const glm::vec2 offset = texture ? r->textureOffset - glm::floor(r->textureOffset) : glm::vec2(0);
-        items_.push_back({(static_cast<std::uint64_t>(mesh) << 32) | static_cast<std::uint32_t>(texture), offset,
-                          static_cast<std::uint32_t>(unsorted_.size())});
+        items_.push_back({(static_cast<std::uint64_t>(mesh) << 32) | static_cast<std::uint32_t>(texture),
+                          offset, static_cast<std::uint32_t>(unsorted_.size())});
         unsorted_.push_back({model, r->color, r->emission});
     }
 
@@ -95,7 +95,8 @@ void DrawList::build(const Host& host, const Camera& camera, MeshLibrary& meshes
         const int texture = static_cast<int>(item.key & 0xffffffffu);
         if (batches_.empty() || batches_.back().mesh != mesh || batches_.back().texture != texture ||
             batches_.back().offset != item.offset) {
-            batches_.push_back({mesh, texture, item.offset, static_cast<std::uint32_t>(instances_.size()), 0});
+            batches_.push_back(
+                {mesh, texture, item.offset, static_cast<std::uint32_t>(instances_.size()), 0});
         }
         ++batches_.back().instanceCount;
         instances_.push_back(unsorted_[item.instance]);
@@ -118,14 +119,15 @@ void DrawList::build(const Host& host, const Camera& camera, MeshLibrary& meshes
         const glm::vec3 position = t.position();
         if (!sphereVisible(frustum, position, light->range)) continue;
         const float halfCone = glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) / 2);
-        lightCandidates_.push_back({glm::length(position - eye) - light->range,
-                                    {glm::vec4(position, light->range),
-                                     glm::vec4(colour, type == LightType::Spot ? 1.0f : 0.0f),
-                                     glm::vec4(t.forward(), std::cos(halfCone))}});
+        lightCandidates_.push_back(
+            {glm::length(position - eye) - light->range,
+             {glm::vec4(position, light->range), glm::vec4(colour, type == LightType::Spot ? 1.0f : 0.0f),
+              glm::vec4(t.forward(), std::cos(halfCone))}});
     }
     if (lightCandidates_.size() > kMaxLocalLights) {
         // More lights than the shader takes: those whose reach comes closest to the eye matter most.
-        std::nth_element(lightCandidates_.begin(), lightCandidates_.begin() + kMaxLocalLights, lightCandidates_.end(),
+        std::nth_element(lightCandidates_.begin(), lightCandidates_.begin() + kMaxLocalLights,
+                         lightCandidates_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         lightCandidates_.resize(kMaxLocalLights);
     }

@@ -5,12 +5,11 @@
 // allocates nothing.
 
 #include <cstdint>
-#include <utility>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <utility>
+#include <vector>
 
 #include "host/render/Mesh.h"
 
@@ -35,14 +34,14 @@ private:
 };
 
 struct InstanceData {
-    glm::mat4 model;     // the unit mesh to world
+    glm::mat4 model;  // the unit mesh to world
     glm::vec4 color;
     glm::vec4 emission;  // rgb
 };
 
 struct DrawBatch {
-    int mesh;       // MeshLibrary id
-    int texture;    // TextureLibrary id, 0 for none
+    int mesh;     // MeshLibrary id
+    int texture;  // TextureLibrary id, 0 for none
     glm::vec2 offset;
     std::uint32_t firstInstance;
     std::uint32_t instanceCount;
@@ -50,9 +49,9 @@ struct DrawBatch {
 
 // Point and spot lights. Colour is premultiplied by intensity.
 struct LocalLight {
-    glm::vec4 positionRange;   // xyz world position, w range in metres
-    glm::vec4 colorSpot;       // rgb colour, w 1 for a spot light
-    glm::vec4 directionCone;   // xyz spot direction, w cosine of the half cone angle
+    glm::vec4 positionRange;  // xyz world position, w range in metres
+    glm::vec4 colorSpot;      // rgb colour, w 1 for a spot light
+    glm::vec4 directionCone;  // xyz spot direction, w cosine of the half cone angle
 };
 struct DirectionalLight {
     glm::vec4 direction;  // xyz: where the light travels

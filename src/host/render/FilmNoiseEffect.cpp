@@ -16,7 +16,8 @@ EffectPass FilmNoiseEffect::pass(std::uint64_t frame) const {
     // The frame number picks the grain pattern; wrapped so the shader's float stays exact.
     const float seed = static_cast<float>(frame % 1024);
     return {EffectPass::kFilmNoise,
-            {std::clamp(intensity, 0.0f, 1.0f), std::max(1.0f, grainSize), std::clamp(vignette, 0.0f, 1.0f), seed},
+            {std::clamp(intensity, 0.0f, 1.0f), std::max(1.0f, grainSize), std::clamp(vignette, 0.0f, 1.0f),
+             seed},
             {},
             {}};
 }

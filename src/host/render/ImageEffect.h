@@ -3,7 +3,6 @@
 // while enabled. Enabled effects run in the order they were added to the object.
 
 #include <cstdint>
-
 #include <glm/vec4.hpp>
 
 #include "host/core/Component.h"

@@ -14,7 +14,11 @@ GM_REGISTER(Light, "Light", Component) {
     t.field<&Light::spotAngle>("spotAngle");
 }
 
-void Light::onEnable() { RenderRegistry::add(RenderRegistry::of(host()).lights, this, registrySlot_); }
-void Light::onDisable() { RenderRegistry::remove(RenderRegistry::of(host()).lights, registrySlot_); }
+void Light::onEnable() {
+    RenderRegistry::add(RenderRegistry::of(host()).lights, this, registrySlot_);
+}
+void Light::onDisable() {
+    RenderRegistry::remove(RenderRegistry::of(host()).lights, registrySlot_);
+}
 
 }  // namespace gm

@@ -10,9 +10,8 @@
 // default 30).
 
 #include <cstdint>
-#include <span>
-
 #include <glm/vec4.hpp>
+#include <span>
 
 #include "host/core/Component.h"
 #include "host/core/Register.h"
@@ -21,7 +20,9 @@ namespace gm {
 
 enum class LightType : std::uint8_t { Point, Spot, Directional };
 inline constexpr EnumName kLightTypeNames[] = {{"Point", 0}, {"Spot", 1}, {"Directional", 2}};
-constexpr std::span<const EnumName> enumNames(LightType) { return kLightTypeNames; }
+constexpr std::span<const EnumName> enumNames(LightType) {
+    return kLightTypeNames;
+}
 
 class Light : public Component {
     GM_COMPONENT(Light)

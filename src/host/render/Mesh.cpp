@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -75,7 +74,8 @@ void addDisc(MeshData& m, float y, bool up) {
     m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= kSides; ++s) {
         const float a = glm::two_pi<float>() * static_cast<float>(s) / kSides;
-        m.vertices.push_back({{0.5f * std::sin(a), y, 0.5f * std::cos(a)}, n,
+        m.vertices.push_back({{0.5f * std::sin(a), y, 0.5f * std::cos(a)},
+                              n,
                               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
     }
     for (std::uint32_t s = 0; s < kSides; ++s) {
@@ -96,7 +96,8 @@ MeshData facet(const MeshData& smooth) {
     for (std::size_t t = 0; t + 2 < smooth.indices.size(); t += 3) {
         MeshVertex v[3] = {smooth.vertices[smooth.indices[t]], smooth.vertices[smooth.indices[t + 1]],
                            smooth.vertices[smooth.indices[t + 2]]};
-        const glm::vec3 n = glm::normalize(glm::cross(v[1].position - v[0].position, v[2].position - v[0].position));
+        const glm::vec3 n =
+            glm::normalize(glm::cross(v[1].position - v[0].position, v[2].position - v[0].position));
         for (MeshVertex& corner : v) {
             // Vertices that already carry a normal (flat caps) keep it.
             if (glm::dot(corner.normal, corner.normal) == 0) corner.normal = n;
@@ -113,7 +114,8 @@ std::vector<glm::vec2> capsuleProfile(float height) {
     const float centre = (height - 1) / 2;
     std::vector<glm::vec2> out;
     for (int i = 0; i <= 2 * kStepsPerCap; ++i) {
-        const float a = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) / (2 * kStepsPerCap);
+        const float a =
+            -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) / (2 * kStepsPerCap);
         const float y = 0.5f * std::sin(a);
         const float r = (i == 0 || i == 2 * kStepsPerCap) ? 0 : 0.5f * std::cos(a);
         if (i == kStepsPerCap && centre > 0) {
@@ -141,7 +143,9 @@ std::optional<MeshShape> meshShapeNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view meshShapeName(MeshShape shape) { return kMeshShapeNames[static_cast<std::size_t>(shape)].name; }
+std::string_view meshShapeName(MeshShape shape) {
+    return kMeshShapeNames[static_cast<std::size_t>(shape)].name;
+}
 
 float capsuleHeightFor(glm::vec3 size) {
     const float diameter = std::max(size.x, size.z);

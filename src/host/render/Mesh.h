@@ -7,13 +7,12 @@
 // normal).
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "host/core/TypeInfo.h"
 
@@ -23,7 +22,9 @@ enum class MeshShape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Qua
 inline constexpr int kMeshShapeCount = 6;
 inline constexpr EnumName kMeshShapeNames[kMeshShapeCount] = {{"Box", 0},      {"Sphere", 1}, {"Capsule", 2},
                                                               {"Cylinder", 3}, {"Plane", 4},  {"Quad", 5}};
-constexpr std::span<const EnumName> enumNames(MeshShape) { return kMeshShapeNames; }
+constexpr std::span<const EnumName> enumNames(MeshShape) {
+    return kMeshShapeNames;
+}
 
 // "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"; nullopt for any other name.
 std::optional<MeshShape> meshShapeNamed(std::string_view name);

@@ -43,7 +43,11 @@ MeshFilter* MeshRenderer::filter() {
     return f;
 }
 
-void MeshRenderer::onEnable() { RenderRegistry::add(RenderRegistry::of(host()).renderers, this, registrySlot_); }
-void MeshRenderer::onDisable() { RenderRegistry::remove(RenderRegistry::of(host()).renderers, registrySlot_); }
+void MeshRenderer::onEnable() {
+    RenderRegistry::add(RenderRegistry::of(host()).renderers, this, registrySlot_);
+}
+void MeshRenderer::onDisable() {
+    RenderRegistry::remove(RenderRegistry::of(host()).renderers, registrySlot_);
+}
 
 }  // namespace gm

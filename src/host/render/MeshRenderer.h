@@ -8,17 +8,16 @@
 // the main texture, "_MainTex", in texture widths; default [0, 0]).
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
-
 #include "host/core/Component.h"
-#include "host/core/Register.h"
 #include "host/core/Handle.h"
+#include "host/core/Register.h"
 #include "host/core/Value.h"
 
 namespace gm {

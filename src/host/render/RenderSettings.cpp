@@ -29,7 +29,11 @@ const RenderSettings& RenderSettings::current(const Host& host) {
     return list.empty() ? defaults : *list.front();
 }
 
-void RenderSettings::onEnable() { enabledOf(host()).push_back(this); }
-void RenderSettings::onDisable() { std::erase(enabledOf(host()), this); }
+void RenderSettings::onEnable() {
+    enabledOf(host()).push_back(this);
+}
+void RenderSettings::onDisable() {
+    std::erase(enabledOf(host()), this);
+}
 
 }  // namespace gm

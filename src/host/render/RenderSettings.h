@@ -8,7 +8,6 @@
 // exponential squared fog: 0.03 hides things at about 60 m).
 
 #include <cstdint>
-
 #include <glm/vec4.hpp>
 
 #include "host/core/Component.h"

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include "host/render/Camera.h"
 #include "host/render/ImageEffect.h"
@@ -209,7 +208,8 @@ struct Renderer::Gl {
     };
     GLuint scene = 0, post = 0, emptyVao = 0, instances = 0, lights = 0;
     GLint viewProjection = -1, uvOffset = -1, eye = -1, ambientSky = -1, ambientGround = -1, fogColor = -1,
-          fogDensity = -1, hasTexture = -1, postKind = -1, postA = -1, postB = -1, postC = -1, postAspect = -1;
+          fogDensity = -1, hasTexture = -1, postKind = -1, postA = -1, postB = -1, postC = -1,
+          postAspect = -1;
     std::vector<Mesh> meshes;      // by MeshLibrary id
     std::vector<GLuint> textures;  // by TextureLibrary id, 0 unused
     GLuint frame[2] = {0, 0};      // the scene's framebuffer and the ping-pong one for effects
@@ -258,7 +258,8 @@ struct Renderer::Gl {
                                   reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
             glGenBuffers(1, &m.indices);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                          data.indices.data(), GL_STATIC_DRAW);
             for (GLuint a = 3; a <= 8; ++a) {
                 glEnableVertexAttribArray(a);
@@ -271,14 +272,15 @@ struct Renderer::Gl {
     }
 
     GLuint texture(int id) {
-        if (textures.size() <= static_cast<std::size_t>(id)) textures.resize(static_cast<std::size_t>(id) + 1, 0);
+        if (textures.size() <= static_cast<std::size_t>(id))
+            textures.resize(static_cast<std::size_t>(id) + 1, 0);
         GLuint& t = textures[static_cast<std::size_t>(id)];
         if (!t) {
             const TexturePixels pixels = TextureLibrary::paint(id);
             glGenTextures(1, &t);
             glBindTexture(GL_TEXTURE_2D, t);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pixels.rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -418,8 +420,8 @@ void Renderer::render() {
     const std::size_t bytes = instances.size() * sizeof(InstanceData);
     if (instances.size() > g.instanceCapacity) {
         g.instanceCapacity = instances.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(InstanceData)), nullptr,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(InstanceData)),
+                     nullptr, GL_STREAM_DRAW);
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     glActiveTexture(GL_TEXTURE0);
@@ -429,8 +431,9 @@ void Renderer::render() {
         glBindBuffer(GL_ARRAY_BUFFER, g.instances);
         const std::size_t base = batch.firstInstance * sizeof(InstanceData);
         for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                                  reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
+            glVertexAttribPointer(
+                3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),

@@ -13,8 +13,12 @@ std::vector<std::filesystem::path>& requests() {
 }
 }  // namespace
 
-int Screen::width() { return gWidth; }
-int Screen::height() { return gHeight; }
+int Screen::width() {
+    return gWidth;
+}
+int Screen::height() {
+    return gHeight;
+}
 
 void Screen::setSize(int widthPixels, int heightPixels) {
     if (widthPixels < 1 || heightPixels < 1) return;
@@ -22,8 +26,12 @@ void Screen::setSize(int widthPixels, int heightPixels) {
     gHeight = heightPixels;
 }
 
-void Screen::captureScreenshot(std::filesystem::path file) { requests().push_back(std::move(file)); }
+void Screen::captureScreenshot(std::filesystem::path file) {
+    requests().push_back(std::move(file));
+}
 
-std::vector<std::filesystem::path> Screen::takeScreenshotRequests() { return std::exchange(requests(), {}); }
+std::vector<std::filesystem::path> Screen::takeScreenshotRequests() {
+    return std::exchange(requests(), {});
+}
 
 }  // namespace gm

@@ -112,8 +112,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720,
-                                  flags);
+                                  options.width > 0 ? options.width : 1280,
+                                  options.height > 0 ? options.height : 720, flags);
     if (!w->window_) {
         std::string why = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -148,7 +148,8 @@ void Window::refreshSize() {
 
 void Window::setFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = fullscreen;
     refreshSize();
 }
 
@@ -179,7 +180,8 @@ void Window::present() {
     for (const std::filesystem::path& file : Screen::takeScreenshotRequests()) {
         std::string error;
         const bool saved = saveScreenshot(file, &error);
-        const std::string line = saved ? "screenshot saved to " + file.string() : "screenshot not saved: " + error;
+        const std::string line =
+            saved ? "screenshot saved to " + file.string() : "screenshot not saved: " + error;
         if (log_) {
             saved ? log_->info(line) : log_->error(line);
         } else {

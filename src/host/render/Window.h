@@ -30,7 +30,7 @@ inline constexpr int kMaxWindowSide = 8192;
 
 struct WindowOptions {
     std::string title = "Gravemoor";
-    int width = 1280;   // pixels, >= 1; the size of the desktop when fullscreen
+    int width = 1280;  // pixels, >= 1; the size of the desktop when fullscreen
     int height = 720;
     bool fullscreen = false;  // borderless on the whole desktop
     bool vsync = true;

@@ -65,7 +65,9 @@ fs::path asidePath(const fs::path& file) {
 
 // The _v2 close lets a failed open drop its connection while a statement is still alive; SQLite
 // finishes closing when that statement is finalized.
-void Settings::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void Settings::CloseDb::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 struct Settings::Opened {
     enum class Problem { None, Damaged, Unusable };
@@ -91,7 +93,8 @@ Settings::Opened Settings::openFile(const fs::path& file) {
     };
 
     sqlite3* raw = nullptr;
-    const int openRc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int openRc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     out.db.reset(raw);
     if (openRc != SQLITE_OK) return fail(openRc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc));
     sqlite3* db = out.db.get();
@@ -100,13 +103,15 @@ Settings::Opened Settings::openFile(const fs::path& file) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Rollback journal with a sync at every step of the commit: a crash leaves the old or new state.
-    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return dbFailure();
+    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return dbFailure();
 
     // The first read of the file; garbage and truncation show up here.
     Statement check = prepare(db, "PRAGMA quick_check");
     if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return dbFailure();
     if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
-        std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // the report spans lines; the log line must not
+        std::replace(verdict.begin(), verdict.end(), '\n',
+                     ' ');  // the report spans lines; the log line must not
         return fail(SQLITE_CORRUPT, "integrity check failed: " + verdict);
     }
     check.reset();
@@ -126,7 +131,8 @@ Settings::Opened Settings::openFile(const fs::path& file) {
     std::string layout;
     int rc;
     while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
-        layout += columnText(columns.get(), 0) + ":" + std::to_string(sqlite3_column_int(columns.get(), 1)) + " ";
+        layout +=
+            columnText(columns.get(), 0) + ":" + std::to_string(sqlite3_column_int(columns.get(), 1)) + " ";
     if (rc != SQLITE_DONE) return dbFailure();
     columns.reset();
     if (layout != "key:1 value:0 ")
@@ -150,14 +156,16 @@ Settings::Opened Settings::openFile(const fs::path& file) {
                            : type == SQLITE_FLOAT ? "a real number"
                            : type == SQLITE_BLOB  ? "binary data"
                                                   : "null";
-        out.skipped.push_back("Settings store " + file.string() + ": skipped key \"" + key + "\" holding " + what +
-                              "; only 32-bit integers and strings are kept");
+        out.skipped.push_back("Settings store " + file.string() + ": skipped key \"" + key + "\" holding " +
+                              what + "; only 32-bit integers and strings are kept");
     }
     if (rc != SQLITE_DONE) return dbFailure();
     return out;
 }
 
-std::unique_ptr<Settings> Settings::inMemory() { return std::unique_ptr<Settings>(new Settings()); }
+std::unique_ptr<Settings> Settings::inMemory() {
+    return std::unique_ptr<Settings>(new Settings());
+}
 
 std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
     const std::string inMemoryOnly = "; settings are kept in memory only for this run";
@@ -221,11 +229,17 @@ void Settings::set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-void Settings::setInt(std::string_view key, int32_t value) { set(key, value); }
+void Settings::setInt(std::string_view key, int32_t value) {
+    set(key, value);
+}
 
-void Settings::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+void Settings::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
 
-bool Settings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Settings::deleteKey(std::string_view key) {
     const auto it = values_.find(key);
@@ -287,7 +301,8 @@ fs::path defaultDataDir() {
     // Relative values are invalid for XDG variables and ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "gravemoor";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "gravemoor";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "gravemoor";
     return fs::path(".") / "gravemoor-data";
 }
 

@@ -8,7 +8,9 @@ GM_REGISTER(Button, "UI.Button", Widget) {
     t.method<&Button::click>("Click");
 }
 
-void Button::click() { runBindings(onClick); }
+void Button::click() {
+    runBindings(onClick);
+}
 
 glm::vec4 Button::tint() const {
     if (!interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
@@ -17,7 +19,9 @@ glm::vec4 Button::tint() const {
     return glm::vec4(1);
 }
 
-void Button::pointerDown(const PointerEvent&) { pressed_ = interactable; }
+void Button::pointerDown(const PointerEvent&) {
+    pressed_ = interactable;
+}
 
 void Button::pointerUp(const PointerEvent&, bool over) {
     const bool wasPressed = pressed_;

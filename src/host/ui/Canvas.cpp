@@ -15,8 +15,10 @@ GM_REGISTER(Canvas, "UI.Canvas", Component) {
 
 float Canvas::scaleFactor() const {
     // A degenerate reference from bad level data scales 1:1 instead of dividing by zero.
-    const float refW = referenceResolution.x > 0 ? referenceResolution.x : static_cast<float>(Screen::width());
-    const float refH = referenceResolution.y > 0 ? referenceResolution.y : static_cast<float>(Screen::height());
+    const float refW =
+        referenceResolution.x > 0 ? referenceResolution.x : static_cast<float>(Screen::width());
+    const float refH =
+        referenceResolution.y > 0 ? referenceResolution.y : static_cast<float>(Screen::height());
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     // Blending in log space keeps the scale symmetric: twice as wide and half as high gives 1 at 0.5.
     const float logW = std::log2(static_cast<float>(Screen::width()) / refW);

@@ -13,7 +13,9 @@ GuiPass* pass() {
 }
 }  // namespace
 
-void Gui::label(std::string_view text) { label(text, 0); }
+void Gui::label(std::string_view text) {
+    label(text, 0);
+}
 void Gui::label(std::string_view text, float width) {
     if (GuiPass* p = pass()) p->label(text, width);
 }

@@ -61,6 +61,8 @@ void GuiPass::endHorizontal() {
     if (rowHeight_ > 0) cursorY_ += rowHeight_ + Gui::kMargin;
 }
 
-void GuiPass::setFontSize(int pixels) { fontSize_ = std::clamp(pixels, 1, 300); }
+void GuiPass::setFontSize(int pixels) {
+    fontSize_ = std::clamp(pixels, 1, 300);
+}
 
 }  // namespace gm

@@ -3,10 +3,9 @@
 // current pass. Internal to the interface layer.
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "host/ui/Gui.h"
 
@@ -20,8 +19,8 @@ public:
     GuiPass(Log& log, std::function<glm::vec2(std::string_view, float)> measure)
         : log_(log), measure_(std::move(measure)) {}
 
-    void begin();  // a new pass: no labels, the cursor at the top-left
-    void end();    // closes a row left open, with one error line
+    void begin();                                    // a new pass: no labels, the cursor at the top-left
+    void end();                                      // closes a row left open, with one error line
     void label(std::string_view text, float width);  // width <= 0: as wide as the text
     void fixedLabel(float x, float y, float width, float height, std::string_view text);
     void beginHorizontal();

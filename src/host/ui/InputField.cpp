@@ -5,7 +5,9 @@
 namespace gm {
 namespace {
 
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The text cut after `limit` characters (0 keeps all), never inside a character.
 std::string cutToLimit(std::string s, int limit) {
@@ -56,7 +58,9 @@ void InputField::endEdit() {
     runBindings(onEndEdit, Value(text));
 }
 
-void InputField::focusLost() { endEdit(); }
+void InputField::focusLost() {
+    endEdit();
+}
 
 void InputField::draw(UiPainter& painter) {
     const UiRect r = rect();

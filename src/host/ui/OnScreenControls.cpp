@@ -60,7 +60,9 @@ void Joystick::draw(UiPainter& painter) {
     painter.fillRect({centre - half, centre + half}, colour);
 }
 
-void TouchPad::set(glm::vec2 v) { setAxes(horizontalAxis, verticalAxis, v); }
+void TouchPad::set(glm::vec2 v) {
+    setAxes(horizontalAxis, verticalAxis, v);
+}
 
 void TouchButton::pointerDown(const PointerEvent&) {
     if (held_) return;

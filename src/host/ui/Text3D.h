@@ -6,10 +6,9 @@
 // Level data ("UI.Text3D"): "text", "characterSize" (world metres per line of text, > 0, default
 // 0.25), "colour" (default white), "enabled".
 
-#include <string>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "host/core/Register.h"
 

@@ -1,18 +1,17 @@
 #include "host/ui/UiSystem.h"
 
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <cstdint>
 #include <filesystem>
-#include <string>
-
 #include <glm/common.hpp>
+#include <string>
 
 #include "host/input/Input.h"
 #include "host/level/LevelLibrary.h"
@@ -74,7 +73,8 @@ struct UiSystem::Backend {
 // Widgets draw in screen pixels from the bottom-left; ImGui counts from the top-left.
 class UiSystem::Painter final : public UiPainter {
 public:
-    Painter(Backend& backend, ImDrawList& list) : backend_(backend), list_(list), height_(static_cast<float>(Screen::height())) {}
+    Painter(Backend& backend, ImDrawList& list)
+        : backend_(backend), list_(list), height_(static_cast<float>(Screen::height())) {}
 
     void fillRect(const UiRect& r, glm::vec4 colour) override {
         if (colour.a <= 0) return;
@@ -87,7 +87,8 @@ public:
         list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(id)), top(r.min.x, r.max.y),
                        top(r.max.x, r.min.y), ImVec2(0, 1), ImVec2(1, 0), packColour(colour));
     }
-    void text(const UiRect& r, std::string_view text, float size, glm::vec4 colour, TextAlignment alignment) override {
+    void text(const UiRect& r, std::string_view text, float size, glm::vec4 colour,
+              TextAlignment alignment) override {
         if (colour.a <= 0 || text.empty()) return;
         ImFont* font = backend_.fontFor(size);
         const float scale = size / font->FontSize;
@@ -112,11 +113,15 @@ public:
         const int row = static_cast<int>(alignment) / 3;
         const float total = size * static_cast<float>(lines.size());
         const float boxTop = height_ - r.max.y;
-        float y = row == 0 ? boxTop : row == 1 ? boxTop + (r.size().y - total) / 2 : boxTop + r.size().y - total;
+        float y = row == 0   ? boxTop
+                  : row == 1 ? boxTop + (r.size().y - total) / 2
+                             : boxTop + r.size().y - total;
         const ImU32 c = packColour(colour);
         for (auto [b, e] : lines) {
             const float w = font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x;
-            const float x = column == 0 ? r.min.x : column == 1 ? r.min.x + (r.size().x - w) / 2 : r.max.x - w;
+            const float x = column == 0   ? r.min.x
+                            : column == 1 ? r.min.x + (r.size().x - w) / 2
+                                          : r.max.x - w;
             list_.AddText(font, size, ImVec2(x, y), c, b, e);
             y += size;
         }
@@ -143,9 +148,11 @@ UiSystem::UiSystem(Host& host, Window* window)
     if (std::filesystem::exists(kFontFile, ec)) {
         ImFontConfig config;
         config.OversampleH = 2;
-        for (float size : kFontSizes) backend_->fonts.push_back(io.Fonts->AddFontFromFileTTF(kFontFile, size, &config));
+        for (float size : kFontSizes)
+            backend_->fonts.push_back(io.Fonts->AddFontFromFileTTF(kFontFile, size, &config));
     }
-    if (backend_->fonts.empty() || std::find(backend_->fonts.begin(), backend_->fonts.end(), nullptr) != backend_->fonts.end()) {
+    if (backend_->fonts.empty() ||
+        std::find(backend_->fonts.begin(), backend_->fonts.end(), nullptr) != backend_->fonts.end()) {
         host.log().info(std::string("interface: ") + kFontFile + " is missing; using the built-in font");
         io.Fonts->Clear();
         backend_->fonts = {io.Fonts->AddFontDefault()};
@@ -168,12 +175,17 @@ UiSystem::~UiSystem() {
     if (current_ == this) current_ = nullptr;
 }
 
-bool UiSystem::drawing() const { return backend_->gl; }
+bool UiSystem::drawing() const {
+    return backend_->gl;
+}
 
-void UiSystem::registerWith(LevelLibrary& library) { library.registerAsset("font", kFontName); }
+void UiSystem::registerWith(LevelLibrary& library) {
+    library.registerAsset("font", kFontName);
+}
 
 glm::vec2 UiSystem::measureText(std::string_view text, float fontSize) const {
-    const ImVec2 s = backend_->fontFor(fontSize)->CalcTextSizeA(fontSize, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const ImVec2 s = backend_->fontFor(fontSize)->CalcTextSizeA(fontSize, FLT_MAX, 0, text.data(),
+                                                                text.data() + text.size());
     return {s.x, std::max(s.y, fontSize)};
 }
 
@@ -187,7 +199,8 @@ std::vector<Widget*> UiSystem::shownWidgetsInDrawOrder() const {
             if (w->shown()) found.emplace_back(w->canvas()->sortOrder, w);
         return false;
     });
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Widget*> out;
     out.reserve(found.size());
     for (auto& [order, w] : found) out.push_back(w);
@@ -299,19 +312,21 @@ void UiSystem::beginFrame() {
     // One walk of the scene for every pointer of the frame.
     std::vector<Ref<Widget>> targets;
     for (Widget* w : shownWidgetsInDrawOrder()) targets.emplace_back(w);
-    dispatch(targets, -1, input->pointerPosition(), input->pointerDelta(), input->getMouseButtonDown(MouseButton::Left),
-             input->getMouseButtonUp(MouseButton::Left), true, false);
+    dispatch(targets, -1, input->pointerPosition(), input->pointerDelta(),
+             input->getMouseButtonDown(MouseButton::Left), input->getMouseButtonUp(MouseButton::Left), true,
+             false);
     std::vector<std::int64_t> seen;
     for (const Touch& t : input->touches()) {
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
-        dispatch(targets, t.fingerId, t.position, t.deltaPosition, t.phase == TouchPhase::Began, ended, !ended,
-                 t.phase == TouchPhase::Cancelled);
+        dispatch(targets, t.fingerId, t.position, t.deltaPosition, t.phase == TouchPhase::Began, ended,
+                 !ended, t.phase == TouchPhase::Cancelled);
         seen.push_back(t.fingerId);
     }
     // A finger that vanished without an end (focus lost) is released where it was last.
     std::vector<std::pair<std::int64_t, glm::vec2>> gone;
     for (auto& [id, p] : pointers_)
-        if (id != -1 && std::find(seen.begin(), seen.end(), id) == seen.end()) gone.emplace_back(id, p.position);
+        if (id != -1 && std::find(seen.begin(), seen.end(), id) == seen.end())
+            gone.emplace_back(id, p.position);
     for (auto& [id, at] : gone) dispatch(targets, id, at, glm::vec2(0), false, true, false, true);
 }
 
@@ -353,9 +368,11 @@ void UiSystem::render() {
                 for (Text3D* t : o.getComponents<Text3D>()) {
                     glm::vec2 at;
                     float line = 0;
-                    if (!t->isActiveAndEnabled() || t->text.empty() || !t->placeOnScreen(*camera, &at, &line)) continue;
+                    if (!t->isActiveAndEnabled() || t->text.empty() || !t->placeOnScreen(*camera, &at, &line))
+                        continue;
                     const glm::vec2 size = measureText(t->text, line);
-                    painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour, TextAlignment::MiddleCenter);
+                    painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour,
+                                 TextAlignment::MiddleCenter);
                 }
                 return false;
             });
@@ -374,8 +391,8 @@ void UiSystem::endFrame() {
         const float size = static_cast<float>(l.fontSize);
         ImFont* font = backend_->fontFor(size);
         list.PushClipRect(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), true);
-        list.AddText(font, size, ImVec2(l.x + Gui::kPadding, l.y + Gui::kPadding), packColour(kGuiLabelColour),
-                     l.text.data(), l.text.data() + l.text.size());
+        list.AddText(font, size, ImVec2(l.x + Gui::kPadding, l.y + Gui::kPadding),
+                     packColour(kGuiLabelColour), l.text.data(), l.text.data() + l.text.size());
         list.PopClipRect();
     }
     ImGui::Render();

@@ -22,12 +22,11 @@
 // at any scale; ImGui's built-in font when the file is missing (one info line).
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "host/core/Host.h"
 #include "host/ui/GuiPass.h"
@@ -81,8 +80,8 @@ private:
 
     // One pointer's frame. present: it still hovers afterwards (false for a finger that lifted);
     // cancelled: a release that must not count as a click.
-    void dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id, glm::vec2 position, glm::vec2 delta,
-                  bool down, bool up, bool present, bool cancelled);
+    void dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id, glm::vec2 position,
+                  glm::vec2 delta, bool down, bool up, bool present, bool cancelled);
     // The topmost of `widgets` (in draw order) that takes the pointer at the point.
     static SceneObject* hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec2 screenPoint);
     std::vector<Widget*> shownWidgetsInDrawOrder() const;

@@ -9,7 +9,9 @@ GM_REGISTER(Widget, "UI.Widget", Component) {
     t.field<&Widget::raycastTarget>("raycastTarget");
 }
 
-UiRect Widget::rect() const { return RectTransform::rectOf(object()); }
+UiRect Widget::rect() const {
+    return RectTransform::rectOf(object());
+}
 
 bool Widget::shown() const {
     if (!isActiveAndEnabled()) return false;

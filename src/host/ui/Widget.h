@@ -17,11 +17,10 @@
 // Level data: "UI.Widget" is the base; its field "raycastTarget" is on every widget.
 
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string_view>
+#include <vector>
 
 #include "host/core/Register.h"
 #include "host/ui/Canvas.h"
@@ -35,12 +34,22 @@ struct PointerEvent {
 };
 
 enum class TextAlignment : std::int32_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
-inline constexpr EnumName kTextAlignmentNames[] = {
-    {"UpperLeft", 0},  {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-    {"MiddleRight", 5}, {"LowerLeft", 6},  {"LowerCenter", 7}, {"LowerRight", 8}};
-constexpr std::span<const EnumName> enumNames(TextAlignment) { return kTextAlignmentNames; }
+inline constexpr EnumName kTextAlignmentNames[] = {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+                                                   {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+                                                   {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
+constexpr std::span<const EnumName> enumNames(TextAlignment) {
+    return kTextAlignmentNames;
+}
 
 // What widgets draw with; UiSystem implements it on ImGui's draw lists.
 class UiPainter {

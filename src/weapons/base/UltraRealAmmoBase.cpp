@@ -11,11 +11,13 @@
 namespace UltraReal::WeaponSystem {
 
 UltraRealAmmoBase* UltraRealAmmoBase::SpawnAmmo(gm::Host& host, const gm::TemplateRef& ammunition,
-                                                gm::Transform* muzzleTransform, gm::Transform* ejectorTransform,
-                                                float shellCasingEjectForce, float shellCasingEjectTorque, float spread,
+                                                gm::Transform* muzzleTransform,
+                                                gm::Transform* ejectorTransform, float shellCasingEjectForce,
+                                                float shellCasingEjectTorque, float spread,
                                                 gm::AudioSource* gunAudioSource) {
     if (!muzzleTransform || !ammunition) return nullptr;
-    gm::SceneObject* copy = ammunition->instantiate(host, muzzleTransform->position(), muzzleTransform->rotation());
+    gm::SceneObject* copy =
+        ammunition->instantiate(host, muzzleTransform->position(), muzzleTransform->rotation());
     if (!copy) return nullptr;
     gm::Chance& chance = host.chance();
     const float turn = chance.range(-spread, spread);
@@ -25,8 +27,8 @@ UltraRealAmmoBase* UltraRealAmmoBase::SpawnAmmo(gm::Host& host, const gm::Templa
     if (!projectile) return nullptr;
 
     if (projectile->_shellCasing && ejectorTransform) {
-        gm::SceneObject* casing =
-            projectile->_shellCasing->instantiate(host, ejectorTransform->position(), ejectorTransform->rotation());
+        gm::SceneObject* casing = projectile->_shellCasing->instantiate(host, ejectorTransform->position(),
+                                                                        ejectorTransform->rotation());
         if (auto* body = casing ? casing->getComponent<gm::RigidBody>() : nullptr) {
             const float f = shellCasingEjectForce, t = shellCasingEjectTorque;
             const float a = chance.range(-f, f);
@@ -40,8 +42,10 @@ UltraRealAmmoBase* UltraRealAmmoBase::SpawnAmmo(gm::Host& host, const gm::Templa
         }
     }
     if (projectile->_muzzleFlashTemplate)
-        projectile->_muzzleFlashTemplate->instantiate(host, muzzleTransform->position(), muzzleTransform->rotation());
-    if (gunAudioSource && !projectile->_fireSound.name.empty()) gunAudioSource->playOneShot(projectile->_fireSound);
+        projectile->_muzzleFlashTemplate->instantiate(host, muzzleTransform->position(),
+                                                      muzzleTransform->rotation());
+    if (gunAudioSource && !projectile->_fireSound.name.empty())
+        gunAudioSource->playOneShot(projectile->_fireSound);
     return projectile;
 }
 

@@ -19,8 +19,9 @@ namespace UltraReal::WeaponSystem {
 class UltraRealAmmoBase : public UltraReal::Utilities::UltraRealBehaviorBase {
     GM_COMPONENT(UltraRealAmmoBase)
 public:
-    gm::AssetRef _fireSound;               // played on the firing gun's source at each shot
-    gm::TemplateRef _shellCasing;          // ejected per shot; a template whose root carries an UltraRealShellCasingBase
+    gm::AssetRef _fireSound;  // played on the firing gun's source at each shot
+    gm::TemplateRef
+        _shellCasing;  // ejected per shot; a template whose root carries an UltraRealShellCasingBase
     gm::TemplateRef _muzzleFlashTemplate;  // made at the muzzle per shot, not attached to the gun
     gm::TemplateRef _hitTemplate;          // made at each hit point
     float _damageAmount = 1;               // damage delivered to each object hit
@@ -34,9 +35,10 @@ public:
     // Returns the new projectile, or nullptr without a muzzle (nothing is made then) or when the
     // template's root has no ammunition component (the copy is made and left as it is).
     // A template holds no live component to call this on, so it takes the template itself.
-    static UltraRealAmmoBase* SpawnAmmo(gm::Host& host, const gm::TemplateRef& ammunition, gm::Transform* muzzleTransform,
-                                        gm::Transform* ejectorTransform, float shellCasingEjectForce,
-                                        float shellCasingEjectTorque, float spread, gm::AudioSource* gunAudioSource);
+    static UltraRealAmmoBase* SpawnAmmo(gm::Host& host, const gm::TemplateRef& ammunition,
+                                        gm::Transform* muzzleTransform, gm::Transform* ejectorTransform,
+                                        float shellCasingEjectForce, float shellCasingEjectTorque,
+                                        float spread, gm::AudioSource* gunAudioSource);
 
     // Makes a copy of _hitTemplate at the hit (when one is set), then damages what was hit.
     virtual void SpawnHit(gm::Collider& col, glm::vec3 position, glm::quat rotation);

@@ -21,19 +21,37 @@ T* cached(gm::Ref<T>& cache, const gm::SceneObject& object) {
 }
 }  // namespace
 
-gm::Transform& UltraRealBehaviorBase::CachedTransform() { return transform(); }
+gm::Transform& UltraRealBehaviorBase::CachedTransform() {
+    return transform();
+}
 
-gm::MeshRenderer* UltraRealBehaviorBase::CachedRenderer() { return cached(_cachedRenderer, object()); }
-void UltraRealBehaviorBase::setCachedRenderer(gm::MeshRenderer* renderer) { _cachedRenderer = renderer; }
+gm::MeshRenderer* UltraRealBehaviorBase::CachedRenderer() {
+    return cached(_cachedRenderer, object());
+}
+void UltraRealBehaviorBase::setCachedRenderer(gm::MeshRenderer* renderer) {
+    _cachedRenderer = renderer;
+}
 
-gm::RigidBody* UltraRealBehaviorBase::CachedRigidbody() { return cached(_cachedRigidbody, object()); }
-void UltraRealBehaviorBase::setCachedRigidbody(gm::RigidBody* body) { _cachedRigidbody = body; }
+gm::RigidBody* UltraRealBehaviorBase::CachedRigidbody() {
+    return cached(_cachedRigidbody, object());
+}
+void UltraRealBehaviorBase::setCachedRigidbody(gm::RigidBody* body) {
+    _cachedRigidbody = body;
+}
 
-gm::Animator* UltraRealBehaviorBase::CachedAnimator() { return cached(_cachedAnimator, object()); }
-void UltraRealBehaviorBase::setCachedAnimator(gm::Animator* animator) { _cachedAnimator = animator; }
+gm::Animator* UltraRealBehaviorBase::CachedAnimator() {
+    return cached(_cachedAnimator, object());
+}
+void UltraRealBehaviorBase::setCachedAnimator(gm::Animator* animator) {
+    _cachedAnimator = animator;
+}
 
-gm::AudioSource* UltraRealBehaviorBase::CachedAudioSource() { return cached(_cachedAudioSource, object()); }
-void UltraRealBehaviorBase::setCachedAudioSource(gm::AudioSource* source) { _cachedAudioSource = source; }
+gm::AudioSource* UltraRealBehaviorBase::CachedAudioSource() {
+    return cached(_cachedAudioSource, object());
+}
+void UltraRealBehaviorBase::setCachedAudioSource(gm::AudioSource* source) {
+    _cachedAudioSource = source;
+}
 
 void UltraRealBehaviorBase::DebugLog(std::string_view text) {
     if (_showDebug) host().log().info(text);
@@ -43,9 +61,13 @@ void UltraRealBehaviorBase::DebugLog(glm::vec2 value) {
     DebugLog("(" + game::shortestDecimal(value.x) + ", " + game::shortestDecimal(value.y) + ")");
 }
 
-void UltraRealBehaviorBase::DebugLog(float value) { DebugLog(game::shortestDecimal(value)); }
+void UltraRealBehaviorBase::DebugLog(float value) {
+    DebugLog(game::shortestDecimal(value));
+}
 
-void UltraRealBehaviorBase::DebugLog(std::int32_t value) { DebugLog(std::to_string(value)); }
+void UltraRealBehaviorBase::DebugLog(std::int32_t value) {
+    DebugLog(std::to_string(value));
+}
 
 }  // namespace UltraReal::Utilities
 

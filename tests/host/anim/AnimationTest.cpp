@@ -29,7 +29,9 @@ public:
         calls.push_back(name + at);
     }
 };
-GM_REGISTER(EventProbe, "Test.AnimationEventProbe", Component) { t.method<&EventProbe::mark>("Mark"); }
+GM_REGISTER(EventProbe, "Test.AnimationEventProbe", Component) {
+    t.method<&EventProbe::mark>("Mark");
+}
 
 class AnimationTest : public HostFixture {
 protected:
@@ -72,7 +74,8 @@ TEST_F(AnimationTest, IsPlayingEndsAfterTheClipLengthUnlessItLoops) {
         double scale;
         double playingAt, stoppedAt;  // unscaled seconds; < 0: never stops
     };
-    for (Case c : {Case{false, 1, 0.28, 0.3}, Case{false, 0.5, 0.58, 0.6}, Case{true, 1, 5, -1}, Case{false, 0, 10, -1}}) {
+    for (Case c : {Case{false, 1, 0.28, 0.3}, Case{false, 0.5, 0.58, 0.6}, Case{true, 1, 5, -1},
+                   Case{false, 0, 10, -1}}) {
         SCOPED_TRACE(testing::Message() << "loop " << c.loop << " scale " << c.scale);
         clock().setTimeScale(c.scale);
         clip(c.loop ? "Idle" : "Shoot", 0.3f, c.loop);

@@ -27,7 +27,9 @@ void expectNear(glm::vec3 actual, glm::vec3 expected) {
 }
 
 // Degrees of pitch of a rotation that only pitches.
-float pitchOf(const Transform& t) { return glm::degrees(2 * std::atan2(t.localRotation().x, t.localRotation().w)); }
+float pitchOf(const Transform& t) {
+    return glm::degrees(2 * std::atan2(t.localRotation().x, t.localRotation().w));
+}
 
 class AnimatorTest : public HostFixture {
 protected:
@@ -40,7 +42,8 @@ protected:
     }
 
     AnimationClip& clip(std::string name, float length, bool loop, std::vector<std::string> targets,
-                        std::vector<float> times, std::vector<glm::vec3> positions, std::vector<glm::vec3> rotations) {
+                        std::vector<float> times, std::vector<glm::vec3> positions,
+                        std::vector<glm::vec3> rotations) {
         auto& c = add<AnimationClip>(gun_);
         c.name = std::move(name);
         c.length = length;
@@ -182,8 +185,8 @@ TEST_F(AnimatorTest, LoopingStatesWrapAndOthersHoldOrGoOn) {
 }
 
 TEST_F(AnimatorTest, BadStatesAndTargetsWriteOneErrorAndChangeNothingElse) {
-    clip("Reload", 0.5f, false, {"Pivot", "Pivot"}, {0.2f, 0.1f},
-                                 {{0, 0, 0}, {0, -1, 0}}, {{0, 0, 0}, {0, 0, 0}});
+    clip("Reload", 0.5f, false, {"Pivot", "Pivot"}, {0.2f, 0.1f}, {{0, 0, 0}, {0, -1, 0}},
+         {{0, 0, 0}, {0, 0, 0}});
     animator_->play("Fire");
     step(0.03);
     const glm::vec3 pose = pivot();
@@ -202,7 +205,8 @@ TEST_F(AnimatorTest, BadStatesAndTargetsWriteOneErrorAndChangeNothingElse) {
 
     // A target that names no child is reported once; the rest of the state still moves.
     clearLog();
-    clip("Dip", 0.5f, false, {"Magazine", "Pivot"}, {0, 0}, {{0, -1, 0}, {0, -0.2f, 0}}, {{0, 0, 0}, {0, 0, 0}});
+    clip("Dip", 0.5f, false, {"Magazine", "Pivot"}, {0, 0}, {{0, -1, 0}, {0, -0.2f, 0}},
+         {{0, 0, 0}, {0, 0, 0}});
     EXPECT_TRUE(animator_->play("Dip"));
     step(0.1);
     expectNear(pivot(), kPivotRest + glm::vec3(0, -0.2f, 0));
@@ -258,7 +262,8 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectOnlyWhenSwitchedOn) {
         animator.play("death");
         step(1.5);
         expectNear(zombie.transform().position(), rootMotion ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 0));
-        expectNear(zombie.transform().localEulerAngles(), rootMotion ? glm::vec3(90, 90, 0) : glm::vec3(0, 90, 0));
+        expectNear(zombie.transform().localEulerAngles(),
+                   rootMotion ? glm::vec3(90, 90, 0) : glm::vec3(0, 90, 0));
         expectNear(head.transform().localPosition(), {0, -0.5f, 0});
         host().destroyImmediate(&zombie);
     }

@@ -31,7 +31,8 @@ void put16(Bytes& b, std::size_t at, std::uint16_t v) {
 
 TEST(AudioClipWav, WrittenClipReadsBackTheSameThroughAFile) {
     const AudioClip clip = ramp();
-    const auto file = std::filesystem::temp_directory_path() / ("gm-audio-" + std::to_string(::getpid()) + ".wav");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("gm-audio-" + std::to_string(::getpid()) + ".wav");
     std::string error;
     ASSERT_TRUE(saveWav(clip, file, &error)) << error;
     auto back = loadWav(file, &error);
@@ -47,8 +48,8 @@ TEST(AudioClipWav, StereoIsMixedDownAndUnknownChunksAreSkipped) {
     // A stereo file with a "LIST" chunk of odd size (padded) before the samples.
     Bytes b = encodeWav(ramp());
     Bytes stereo(b.begin(), b.begin() + 36);
-    put16(stereo, 22, 2);   // channels
-    put16(stereo, 32, 4);   // block align
+    put16(stereo, 22, 2);  // channels
+    put16(stereo, 32, 4);  // block align
     const Bytes list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     stereo.insert(stereo.end(), list.begin(), list.end());
     const Bytes frames = {'d', 'a', 't', 'a', 8, 0, 0, 0, 0x10, 0x00, 0x30, 0x00, 0xFE, 0xFF, 0xFC, 0xFF};
@@ -79,16 +80,20 @@ TEST(AudioClipWav, DamagedOrForeignFilesAreRefusedWithTheReason) {
         {"8-bit", with16(34, 8), "8-bit samples (16-bit expected)"},
         {"six channels", with16(22, 6), "6 channels (1 or 2 expected)"},
         {"no samples", Bytes(good.begin(), good.begin() + 36), "no samples"},
-        {"no format", [&] {
+        {"no format",
+         [&] {
              Bytes b = good;
              b[12] = 'j';  // the format chunk becomes an unknown one
              return b;
-         }(), "no format chunk"},
-        {"rate 0", [&] {
+         }(),
+         "no format chunk"},
+        {"rate 0",
+         [&] {
              Bytes b = good;
              put16(b, 24, 0);
              return b;
-         }(), "sample rate 0 out of range"},
+         }(),
+         "sample rate 0 out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,7 +32,9 @@ protected:
 
 TEST_F(AudioOpenAl, PlaysTheGameSoundsOnTheNullDevice) {
     auto backend = openOpenAlBackend(host().log());
-    if (!backend) GTEST_SKIP() << "OpenAL opened no device even with ALSOFT_DRIVERS=null; the OpenAL path is untested here";
+    if (!backend)
+        GTEST_SKIP()
+            << "OpenAL opened no device even with ALSOFT_DRIVERS=null; the OpenAL path is untested here";
     AudioOptions options;
     options.backend = std::move(backend);
     Audio audio(host(), std::move(options));

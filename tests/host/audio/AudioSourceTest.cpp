@@ -2,11 +2,10 @@
 // how fast, what pausing, muting, disabling and destroying do, and what reaches the device.
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "fixtures/HostFixture.h"
 #include "host/audio/Audio.h"
@@ -139,12 +138,10 @@ TEST_F(AudioSourceTest, ANonLoopingClipEndsWhenItsLengthOverPitchHasPassed) {
         double endedAt;
     };
     const Case cases[] = {
-        {1.0f, 1.0, 0.48, 0.50},
-        {2.0f, 1.0, 0.24, 0.26},
-        {0.5f, 1.0, 0.98, 1.00},
-        {1.0f, 0.0, 0.48, 0.50},  // dead or paused game: sounds still finish
-        {1.0f, 0.5, 0.48, 0.50},  // slow time
-        {0.0f, 1.0, 9.98, 10.0},  // pitch below the floor plays at 0.05
+        {1.0f, 1.0, 0.48, 0.50}, {2.0f, 1.0, 0.24, 0.26},
+        {0.5f, 1.0, 0.98, 1.00}, {1.0f, 0.0, 0.48, 0.50},  // dead or paused game: sounds still finish
+        {1.0f, 0.5, 0.48, 0.50},                           // slow time
+        {0.0f, 1.0, 9.98, 10.0},                           // pitch below the floor plays at 0.05
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("pitch " + std::to_string(c.pitch) + ", time scale " + std::to_string(c.timeScale));
@@ -214,7 +211,11 @@ TEST_F(AudioSourceTest, MasterVolumeIsClampedAndReachesTheDevice) {
         float set;
         float expected;
     };
-    const Case cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, 0.0f}, {2.0f, 1.0f},
+    const Case cases[] = {{0.5f, 0.5f},
+                          {0.0f, 0.0f},
+                          {1.0f, 1.0f},
+                          {-1.0f, 0.0f},
+                          {2.0f, 1.0f},
                           {std::numeric_limits<float>::quiet_NaN(), 1.0f},  // ignored: stays as it was
                           {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Case& c : cases) {

@@ -58,14 +58,16 @@ TEST(SoundSynth, AClipIsLevelledToItsPeakAndFadedAtTheEndsUnlessItLoops) {
         EXPECT_EQ(s[11], c.level);
         EXPECT_EQ(s[s.size() - 67], c.level);
         for (std::size_t i = 1; i <= 11; ++i) EXPECT_GT(std::abs(s[i]), std::abs(s[i - 1])) << i;
-        for (std::size_t i = s.size() - 66; i < s.size(); ++i) EXPECT_LT(std::abs(s[i]), std::abs(s[i - 1])) << i;
+        for (std::size_t i = s.size() - 66; i < s.size(); ++i)
+            EXPECT_LT(std::abs(s[i]), std::abs(s[i - 1])) << i;
     }
 }
 
 TEST(SoundSynth, SilenceStaysSilentAndARecipeThatRendersNothingMakesAnEmptyClip) {
     const auto quiet = synthesize({"quiet", silence});
     ASSERT_EQ(quiet->samples.size(), 2205u);
-    EXPECT_TRUE(std::all_of(quiet->samples.begin(), quiet->samples.end(), [](std::int16_t x) { return x == 0; }));
+    EXPECT_TRUE(
+        std::all_of(quiet->samples.begin(), quiet->samples.end(), [](std::int16_t x) { return x == 0; }));
     const auto empty = synthesize({"empty", nothing});
     EXPECT_EQ(empty->name, "empty");
     EXPECT_TRUE(empty->samples.empty());
@@ -104,8 +106,10 @@ TEST(SoundSynth, TheBuildingBlocksKeepTheirRanges) {
     for (int i = 0; i < 500; ++i) {
         const double waves[] = {sine.sine(441), saw.saw(441), square.square(441), triangle.triangle(441)};
         for (double w : waves) ASSERT_LE(std::abs(w), 1.0) << i;
-        if (i < 50) first.push_back(waves[0]);
-        else EXPECT_NEAR(waves[0], first[i % 50], 1e-9) << i;
+        if (i < 50)
+            first.push_back(waves[0]);
+        else
+            EXPECT_NEAR(waves[0], first[i % 50], 1e-9) << i;
     }
 
     EXPECT_DOUBLE_EQ(synth::noteHz(0), 440);

@@ -70,7 +70,7 @@ TEST_F(LifecycleTest, FirstFrameRunsStartBeforeAnyPerFrameHookInFrameOrder) {
     SceneObject& o = make("A");
     rec(o, "a");
     EXPECT_EQ(take(), (Lines{"a.create", "a.enable"}));  // at once when added to an active object
-    step(0.02);  // exactly one fixed step
+    step(0.02);                                          // exactly one fixed step
     EXPECT_EQ(take(), (Lines{"a.start", "a.fixed", "a.update", "a.late", "a.gui"}));
     step(0.02);
     EXPECT_EQ(take(), (Lines{"a.fixed", "a.update", "a.late", "a.gui"}));
@@ -113,8 +113,8 @@ TEST_F(LifecycleTest, DisabledBeforeStartWaitsForNextEnable) {
     step(0.02);
     r.setEnabled(true);
     step(0.02);
-    EXPECT_EQ(take(), (Lines{"a.create", "a.enable", "a.disable", "a.enable", "a.start", "a.fixed", "a.update",
-                             "a.late", "a.gui"}));
+    EXPECT_EQ(take(), (Lines{"a.create", "a.enable", "a.disable", "a.enable", "a.start", "a.fixed",
+                             "a.update", "a.late", "a.gui"}));
 }
 
 TEST_F(LifecycleTest, DeactivationDisablesWholeSubtreeAndReactivationDoesNotCreateOrStartAgain) {
@@ -138,7 +138,8 @@ TEST_F(LifecycleTest, DeactivationDisablesWholeSubtreeAndReactivationDoesNotCrea
     EXPECT_FALSE(off.activeInHierarchy()) << "its own flag keeps it off";
     EXPECT_EQ(take(), (Lines{"p.enable", "c.enable"}));
     step(0.02);
-    EXPECT_EQ(take(), (Lines{"p.fixed", "c.fixed", "p.update", "c.update", "p.late", "c.late", "p.gui", "c.gui"}));
+    EXPECT_EQ(take(),
+              (Lines{"p.fixed", "c.fixed", "p.update", "c.update", "p.late", "c.late", "p.gui", "c.gui"}));
 }
 
 TEST_F(LifecycleTest, ObjectShownLongAfterLoadStartsBeforeItsFirstUpdate) {
@@ -163,8 +164,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateFirstUpdatesNextFrame) {
     step(0.02);
     EXPECT_EQ(take(), (Lines{"s.fixed", "s.update", "n.create", "n.enable", "s.late", "s.gui"}));
     step(0.02);
-    EXPECT_EQ(take(), (Lines{"n.start", "s.fixed", "n.fixed", "s.update", "n.update", "s.late", "n.late", "s.gui",
-                             "n.gui"}));
+    EXPECT_EQ(take(), (Lines{"n.start", "s.fixed", "n.fixed", "s.update", "n.update", "s.late", "n.late",
+                             "s.gui", "n.gui"}));
 }
 
 TEST_F(LifecycleTest, NoFixedStepsAtTimeScaleZeroButFrameHooksStillRun) {
@@ -289,7 +290,9 @@ protected:
     void onStart() override { journal.push_back("early.start"); }
     void onUpdate() override { journal.push_back("early.update"); }
 };
-GM_REGISTER(EarlyStarter, "Test.EarlyStarter", Component) { t.executionOrder(-100); }
+GM_REGISTER(EarlyStarter, "Test.EarlyStarter", Component) {
+    t.executionOrder(-100);
+}
 
 // The game's registry fills its slots with a low execution order: its start runs first even when
 // its object comes later in the level.

@@ -16,7 +16,9 @@ class Listener : public Component {
 public:
     std::string label = "?";
     void Ping() { heard.push_back(label + ".Ping"); }
-    void ApplyDamage(float amount) { heard.push_back(label + ".ApplyDamage " + std::to_string(int(amount * 10))); }
+    void ApplyDamage(float amount) {
+        heard.push_back(label + ".ApplyDamage " + std::to_string(int(amount * 10)));
+    }
     void Named(std::string text) { heard.push_back(label + ".Named " + text); }
     void Pick(SceneObject* o) { heard.push_back(label + ".Pick " + (o ? o->name() : "none")); }
     void Flag(bool b) { heard.push_back(label + ".Flag " + (b ? "1" : "0")); }
@@ -37,7 +39,9 @@ class LoudListener : public Listener {
 public:
     void Ping() { heard.push_back(label + ".PING"); }
 };
-GM_REGISTER(LoudListener, "Test.LoudListener", Listener) { t.method<&LoudListener::Ping>("Ping"); }
+GM_REGISTER(LoudListener, "Test.LoudListener", Listener) {
+    t.method<&LoudListener::Ping>("Ping");
+}
 
 class Switcher : public Component {
     GM_COMPONENT(Switcher)
@@ -48,7 +52,9 @@ public:
         target->setActive(false);
     }
 };
-GM_REGISTER(Switcher, "Test.Switcher", Component) { t.method<&Switcher::Ping>("Ping"); }
+GM_REGISTER(Switcher, "Test.Switcher", Component) {
+    t.method<&Switcher::Ping>("Ping");
+}
 
 // Broadcasts another message from inside its handler.
 class Relay : public Component {
@@ -81,7 +87,9 @@ public:
         sendMessage("Loop");
     }
 };
-GM_REGISTER(Echo, "Test.Echo", Component) { t.method<&Echo::Loop>("Loop"); }
+GM_REGISTER(Echo, "Test.Echo", Component) {
+    t.method<&Echo::Loop>("Loop");
+}
 
 class MessageTest : public HostFixture {
 protected:
@@ -127,16 +135,33 @@ TEST_F(MessageTest, DeliveryRulesAsTable) {
         int expectErrors;
     };
     const std::vector<Case> cases = {
-        {"send reaches every component of the target, disabled ones too", false, &Rig::gunA, Receiver::Required,
-         {"a1.Ping", "a2.Ping"}, 0},
+        {"send reaches every component of the target, disabled ones too",
+         false,
+         &Rig::gunA,
+         Receiver::Required,
+         {"a1.Ping", "a2.Ping"},
+         0},
         {"send does not reach children", false, &Rig::controller, Receiver::Optional, {}, 0},
-        {"send to an object without the method, required: one error line", false, &Rig::saw, Receiver::Required, {},
+        {"send to an object without the method, required: one error line",
+         false,
+         &Rig::saw,
+         Receiver::Required,
+         {},
          1},
-        {"send to an object without the method, optional: silent", false, &Rig::saw, Receiver::Optional, {}, 0},
+        {"send to an object without the method, optional: silent",
+         false,
+         &Rig::saw,
+         Receiver::Optional,
+         {},
+         0},
         {"send to an inactive object delivers nothing", false, &Rig::gunB, Receiver::Optional, {}, 0},
         {"send to an inactive object, required, reports it", false, &Rig::gunB, Receiver::Required, {}, 1},
-        {"broadcast reaches the target and active descendants only", true, &Rig::player, Receiver::Required,
-         {"player.Ping", "a1.Ping", "a2.Ping"}, 0},
+        {"broadcast reaches the target and active descendants only",
+         true,
+         &Rig::player,
+         Receiver::Required,
+         {"player.Ping", "a1.Ping", "a2.Ping"},
+         0},
         {"broadcast with no receiver anywhere below, required", true, &Rig::saw, Receiver::Required, {}, 1},
     };
     for (const Case& c : cases) {
@@ -155,7 +180,8 @@ TEST_F(MessageTest, DeliveryRulesAsTable) {
 TEST_F(MessageTest, ErrorLineNamesMessageAndTarget) {
     SceneObject& canvas = make("TheCanvas");
     host().send(&canvas, "CountOnSpawn");
-    EXPECT_EQ(errors(), std::vector<std::string>{"message \"CountOnSpawn\" has no receiver on \"TheCanvas\""});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"message \"CountOnSpawn\" has no receiver on \"TheCanvas\""});
     clearLog();
     host().send(nullptr, "FirstTime");
     EXPECT_EQ(errors(), std::vector<std::string>{"message \"FirstTime\" has no receiver (no target object)"});
@@ -193,7 +219,8 @@ TEST_F(MessageTest, WrongArgumentIsRefusedWithAnErrorLineAndNotCalled) {
     listen(o, "z");
     EXPECT_EQ(host().send(&o, "ApplyDamage", "lots", Receiver::Optional), 0);
     EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(errors(), std::vector<std::string>{"message \"ApplyDamage\": Test.Listener expects float, got string"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"message \"ApplyDamage\": Test.Listener expects float, got string"});
 }
 
 TEST_F(MessageTest, DerivedTypeFindsBaseMethodsAndOverridesByName) {
@@ -230,16 +257,17 @@ TEST_F(MessageTest, BroadcastFromInsideABroadcastReachesEveryReceiverOnce) {
     for (int i = 0; i < 3; ++i) add<Relay>(make("R" + std::to_string(i), &root)).target = other.ref();
     add<Relay>(other);
     EXPECT_EQ(host().broadcast(&root, "Ping"), 3);
-    EXPECT_EQ(heard, (std::vector<std::string>{"relay.Ping", "relay.Pong", "relay.Ping", "relay.Pong", "relay.Ping",
-                                               "relay.Pong"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"relay.Ping", "relay.Pong", "relay.Ping", "relay.Pong",
+                                               "relay.Ping", "relay.Pong"}));
 }
 
 TEST_F(MessageTest, RunawayMessageLoopEndsWithOneErrorLine) {
     Echo& e = makeWith<Echo>("Echo");
     host().send(&e.object(), "Loop");
     EXPECT_EQ(e.depth, Host::kMaxMessageDepth);
-    EXPECT_EQ(errors(), std::vector<std::string>{"message \"Loop\" dropped: messages nested more than 64 deep (a "
-                                                 "message loop?)"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"message \"Loop\" dropped: messages nested more than 64 deep (a "
+                                       "message loop?)"});
 }
 
 TEST_F(MessageTest, CallByNameReachesOneComponent) {

@@ -12,7 +12,9 @@ class Health : public Component {
 public:
     float health = 100;
 };
-GM_REGISTER(Health, "Test.Health", Component) { t.field<&Health::health>("health"); }
+GM_REGISTER(Health, "Test.Health", Component) {
+    t.field<&Health::health>("health");
+}
 
 class ArmouredHealth : public Health {
     GM_COMPONENT(ArmouredHealth)
@@ -26,7 +28,9 @@ GM_REGISTER(Gun, "Test.Gun", Component) {}
 
 using SceneObjectTest = HostFixture;
 
-bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool near(glm::vec3 a, glm::vec3 b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 TEST_F(SceneObjectTest, ReparentKeepingOrNotKeepingTheWorldPose) {
     SceneObject& parent = make("Parent");
@@ -58,7 +62,8 @@ TEST_F(SceneObjectTest, ParentingUnderOwnDescendantIsRefused) {
     SceneObject& leaf = make("Leaf", &make("Mid", &root));
     root.setParent(&leaf);
     EXPECT_EQ(root.parent(), nullptr);
-    EXPECT_EQ(errors(), std::vector<std::string>{"cannot make \"Root\" a child of its own descendant \"Root/Mid/Leaf\""});
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "cannot make \"Root\" a child of its own descendant \"Root/Mid/Leaf\""});
 }
 
 TEST_F(SceneObjectTest, ActiveInHierarchyFollowsEveryAncestor) {

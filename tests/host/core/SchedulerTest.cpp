@@ -338,9 +338,10 @@ TEST_F(SchedulerTest, CallScheduledFromADueCallWaitsForTheNextPass) {
 TEST_F(SchedulerTest, UnknownMethodOrZeroPeriodIsRefusedWithAnErrorLine) {
     timed().invoke("Nope", 1);
     timed().invokeRepeating("Fire", 0, 0);
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "delayed call \"Nope\": Test.Timed has no such method",
-                            "repeating call \"Fire\" of Test.Timed needs a period above 0 s; not scheduled"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{
+                  "delayed call \"Nope\": Test.Timed has no such method",
+                  "repeating call \"Fire\" of Test.Timed needs a period above 0 s; not scheduled"}));
     EXPECT_EQ(host().scheduler().pendingCalls(), 0u);
 }
 
@@ -418,7 +419,8 @@ TEST_F(SchedulerTest, SequenceCannotStartOnAnInactiveObject) {
     t.object().setActive(false);
     t.startSequence(t.Steps());
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(errors(), std::vector<std::string>{"sequence \"(unnamed)\" of Test.Timed not started: \"Timed\" is inactive"});
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "sequence \"(unnamed)\" of Test.Timed not started: \"Timed\" is inactive"});
 }
 
 TEST_F(SchedulerTest, EndOfFrameWaitsForThePassAfterRendering) {

@@ -8,7 +8,9 @@ namespace {
 
 enum class Kind { Plain, Fire, Slime };
 constexpr EnumName kKindNames[] = {{"Plain", 0}, {"Fire", 1}, {"Slime", 2}};
-[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Kind) { return kKindNames; }
+[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Kind) {
+    return kKindNames;
+}
 
 class Target : public Component {
     GM_COMPONENT(Target)
@@ -78,7 +80,8 @@ TEST_F(TypeRegistryTest, TypesAreFoundByTheirGivenNameWithBaseAndFactory) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(&c->type(), zombie);
     EXPECT_EQ(o.addComponent(DamageBase::staticType()), nullptr);
-    EXPECT_EQ(errors(), std::vector<std::string>{"cannot add Test.Registry.DamageBase to \"Z\": the type is abstract"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"cannot add Test.Registry.DamageBase to \"Z\": the type is abstract"});
 }
 
 TEST_F(TypeRegistryTest, EveryFieldTypeRoundTripsByName) {
@@ -126,13 +129,13 @@ TEST_F(TypeRegistryTest, WrongValuesAreRefusedAndLeaveTheFieldUnchanged) {
         Value value;
     };
     const std::vector<Case> cases = {
-        {"points", 2.5f},                     // a real where a whole number is asked
-        {"crawler", std::int32_t{1}},         // stored booleans are not integers here
+        {"points", 2.5f},              // a real where a whole number is asked
+        {"crawler", std::int32_t{1}},  // stored booleans are not integers here
         {"groan", std::int32_t{3}},
         {"offset", glm::vec2(1, 2)},
-        {"target", ComponentRef(&other)},     // a component of the wrong type
-        {"drop", "Pack"},                     // a name is not an object
-        {"weights", ValueList{Value("x")}},   // a wrong element refuses the whole list
+        {"target", ComponentRef(&other)},    // a component of the wrong type
+        {"drop", "Pack"},                    // a name is not an object
+        {"weights", ValueList{Value("x")}},  // a wrong element refuses the whole list
     };
     for (const Case& c : cases) {
         const FieldInfo* f = Zombie::staticType().field(c.field);

@@ -32,7 +32,8 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
         {"0.1 key down W now", "moves.txt:1:16: unexpected \"now\""},
         {"0.1 pad axis LeftX 2", "moves.txt:1:20: a pad axis runs from -1 to 1"},
         {"0.1 mouse move 10 ten", "moves.txt:1:19: expects a number, not \"ten\""},
-        {"0.1 jump", "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis or touch)"},
+        {"0.1 jump",
+         "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis or touch)"},
         {"clock later", "moves.txt:1:7: expects game or unscaled, not \"later\""},
         {"1e999 key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"1e999\""},
     };
@@ -44,7 +45,8 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
 
     std::string error;
     const std::optional<InputScript> good = InputScript::parse(
-        "0 key down W  # comment\n0.5 axis \"Mouse X\" 2\nclock game\n0.1 touch began 3 1 2\n", "ok.txt", &error);
+        "0 key down W  # comment\n0.5 axis \"Mouse X\" 2\nclock game\n0.1 touch began 3 1 2\n", "ok.txt",
+        &error);
     ASSERT_TRUE(good) << error;
     EXPECT_EQ(good->eventCount(), 3u);
 }
@@ -126,13 +128,17 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
     };
     const std::vector<Case> table = {
         {R"({"buttons": {"Jump": ["key:Space"})", "malformed JSON at byte 34"},
-        {R"({"buttons": {"Jump": ["key:Spaceship"]}})", "buttons.Jump[0]: unknown input source \"key:Spaceship\""},
-        {R"({"buttons": {"Jump": ["mouse:X"]}})", "buttons.Jump[0]: \"mouse:X\" cannot be held like a button"},
+        {R"({"buttons": {"Jump": ["key:Spaceship"]}})",
+         "buttons.Jump[0]: unknown input source \"key:Spaceship\""},
+        {R"({"buttons": {"Jump": ["mouse:X"]}})",
+         "buttons.Jump[0]: \"mouse:X\" cannot be held like a button"},
         {R"({"axes": {"Horizontal": {"analog": ["key:D"]}}})",
          "axes.Horizontal.analog[0]: \"key:D\" is a button; list it under positive or negative"},
         {R"({"axes": {"Horizontal": {"gravty": 3}}})", "axes.Horizontal.gravty: unknown axis field"},
-        {R"({"axes": {"Horizontal": {"deadZone": 1}}})", "axes.Horizontal.deadZone: 1.000000 is out of range"},
-        {R"({"axes": {"Horizontal": {"sensitivity": 0}}})", "axes.Horizontal.sensitivity: 0.000000 is out of range"},
+        {R"({"axes": {"Horizontal": {"deadZone": 1}}})",
+         "axes.Horizontal.deadZone: 1.000000 is out of range"},
+        {R"({"axes": {"Horizontal": {"sensitivity": 0}}})",
+         "axes.Horizontal.sensitivity: 0.000000 is out of range"},
         {R"({"keys": {}})", "keys: unknown section"},
         {R"(["Jump"])", "expects an object with \"axes\" and/or \"buttons\""},
     };
@@ -147,11 +153,13 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
     host().settings().setString("input.bindings", "{\"buttons\": 5}");
     host().settings().setInt("input.lookSensitivity", 5000);
     restartHostAndInput();
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "input: the stored bindings (\"input.bindings\") are refused, buttons: expects an object of "
-                            "names; playing with the default bindings",
-                            "input: the stored look sensitivity (\"input.lookSensitivity\" = 5000) is outside 1..1000 "
-                            "percent; using 100"}));
+    EXPECT_EQ(
+        errors(),
+        (std::vector<std::string>{
+            "input: the stored bindings (\"input.bindings\") are refused, buttons: expects an object of "
+            "names; playing with the default bindings",
+            "input: the stored look sensitivity (\"input.lookSensitivity\" = 5000) is outside 1..1000 "
+            "percent; using 100"}));
     EXPECT_EQ(host().settings().getString("input.bindings"), "{\"buttons\": 5}");
     EXPECT_EQ(input().lookSensitivity(), 1);
     EXPECT_TRUE(input().hasButton("Jump"));

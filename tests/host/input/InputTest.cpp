@@ -1,8 +1,6 @@
 // The frame's input: named buttons and axes, keys, pointer, touches, gamepads and on-screen controls,
 // driven by scripts and by SDL events built by hand (no window needed).
 
-#include "host/input/Input.h"
-
 #include <SDL.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/HostFixture.h"
+#include "host/input/Input.h"
 #include "host/input/InputScript.h"
 
 namespace gm::test {
@@ -19,9 +18,11 @@ namespace {
 class InputReader : public Component {
     GM_COMPONENT(InputReader)
 public:
-    int fixedToggles = 0;   // presses seen through getButtonDownForFixedStep
-    int framePresses = 0;   // presses seen in onUpdate
-    void onFixedUpdate() override { fixedToggles += Input::current()->getButtonDownForFixedStep("NightVision"); }
+    int fixedToggles = 0;  // presses seen through getButtonDownForFixedStep
+    int framePresses = 0;  // presses seen in onUpdate
+    void onFixedUpdate() override {
+        fixedToggles += Input::current()->getButtonDownForFixedStep("NightVision");
+    }
     void onUpdate() override { framePresses += Input::current()->getButtonDown("NightVision"); }
 };
 GM_REGISTER(InputReader, "Test.InputReader", Component) {}
@@ -104,20 +105,22 @@ TEST_F(InputTest, ScriptedKeysAndButtonsChangeOnExactlyTheirFrames) {
         const char* jump;
     };
     const std::vector<Expected> table = {
-        {"-", "-", "-", "-"},     {"hd", "-", "-", "-"},    {"h", "du", "du", "-"}, {"h", "hd", "-", "-"},
-        {"u", "h", "hd", "-"},    {"-", "h", "h", "-"},     {"-", "u", "u", "hd"},  {"-", "-", "-", "u"},
-        {"-", "-", "-", "-"},
+        {"-", "-", "-", "-"},  {"hd", "-", "-", "-"}, {"h", "du", "du", "-"},
+        {"h", "hd", "-", "-"}, {"u", "h", "hd", "-"}, {"-", "h", "h", "-"},
+        {"-", "u", "u", "hd"}, {"-", "-", "-", "u"},  {"-", "-", "-", "-"},
     };
     for (std::size_t frame = 0; frame < table.size(); ++frame) {
         frames(1);
         Input& in = input();
         SCOPED_TRACE("frame " + std::to_string(frame));
         EXPECT_EQ(flags(in.getKey(Key::W), in.getKeyDown(Key::W), in.getKeyUp(Key::W)), table[frame].w);
-        EXPECT_EQ(flags(in.getButton("Fire1"), in.getButtonDown("Fire1"), in.getButtonUp("Fire1")), table[frame].fire1);
+        EXPECT_EQ(flags(in.getButton("Fire1"), in.getButtonDown("Fire1"), in.getButtonUp("Fire1")),
+                  table[frame].fire1);
         EXPECT_EQ(flags(in.getMouseButton(MouseButton::Left), in.getMouseButtonDown(MouseButton::Left),
                         in.getMouseButtonUp(MouseButton::Left)),
                   table[frame].leftMouse);
-        EXPECT_EQ(flags(in.getButton("Jump"), in.getButtonDown("Jump"), in.getButtonUp("Jump")), table[frame].jump);
+        EXPECT_EQ(flags(in.getButton("Jump"), in.getButtonDown("Jump"), in.getButtonUp("Jump")),
+                  table[frame].jump);
     }
     EXPECT_TRUE(input().scriptFinished());
     EXPECT_TRUE(errors().empty());
@@ -150,7 +153,8 @@ TEST_F(InputTest, FixedStepCodeSeesEachPressOnce) {
         SCOPED_TRACE("frame length " + std::to_string(frameLength));
         InputReader& reader = makeWith<InputReader>("Camera");
         setFrameLength(frameLength);
-        // Three presses at awkward times; the last one lands in a frame without a fixed step when frames are short.
+        // Three presses at awkward times; the last one lands in a frame without a fixed step when frames are
+        // short.
         play(R"(
             0.011 key down N
             0.013 key up N
@@ -210,8 +214,8 @@ std::string touchSummary(const std::vector<Touch>& touches) {
     for (const Touch& t : touches) {
         if (!out.empty()) out += ' ';
         out += std::to_string(t.fingerId) + ":" + kPhase[static_cast<int>(t.phase)] + "@" +
-               std::to_string(std::lround(t.position.x)) + "," + std::to_string(std::lround(t.position.y)) + "+" +
-               std::to_string(std::lround(t.deltaPosition.x));
+               std::to_string(std::lround(t.position.x)) + "," + std::to_string(std::lround(t.position.y)) +
+               "+" + std::to_string(std::lround(t.deltaPosition.x));
     }
     return out;
 }
@@ -399,7 +403,8 @@ TEST_F(InputTest, VirtualControlsFeedTheSameNames) {
     EXPECT_FALSE(input().getButton("Fire9"));
     EXPECT_FALSE(input().getButton("Fire9"));
     EXPECT_EQ(input().getAxis("Mouse Z"), 0);
-    EXPECT_EQ(errors(), (std::vector<std::string>{"input: no button named \"Fire9\"", "input: no axis named \"Mouse Z\""}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"input: no button named \"Fire9\"",
+                                                  "input: no axis named \"Mouse Z\""}));
 }
 
 TEST_F(InputTest, CursorStateIsKeptWithoutAWindow) {

@@ -2,11 +2,11 @@
 // that every file the game ships is in it (a hand edit that breaks the layout fails here; running
 // tools/format-level mends it).
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "host/level/LevelFormat.h"
 #include "host/level/LevelJson.h"
@@ -46,7 +46,8 @@ TEST(LevelLayout, WritesVectorsAndShortEntriesOnOneLineAndEveryObjectListEntryOn
 
 TEST(LevelLayout, BreaksWhatIsTooWideAndKeepsTheDesignersOrderOfFields) {
     // Fields stay in the written order (zeta before alpha); the component is too wide for one line.
-    const std::string text = R"({"object": {"name": "Gun", "components": [{"type": "BasicLauncher", "fields": {
+    const std::string text =
+        R"({"object": {"name": "Gun", "components": [{"type": "BasicLauncher", "fields": {
         "zeta": "a long text that makes this component too wide for one line of the file", "alpha": 1,
         "wired": {"method": "Fire", "target": {"ref": "x"}}}}]}})";
     EXPECT_EQ(format(text), R"({
@@ -87,7 +88,8 @@ TEST(LevelLayout, ChangesOnlyTheLayoutAndIsStable) {
     const auto& b = (*after)["objects"][0];
     EXPECT_EQ(a["name"], b["name"]);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(static_cast<float>(a["position"][i].get<double>()), static_cast<float>(b["position"][i].get<double>()));
+        EXPECT_EQ(static_cast<float>(a["position"][i].get<double>()),
+                  static_cast<float>(b["position"][i].get<double>()));
     EXPECT_TRUE(b["position"][1].is_number_float());
     EXPECT_TRUE(b["position"][2].is_number_integer());
 }
@@ -98,7 +100,8 @@ TEST(LevelLayout, RefusesWhatItCannotWriteWithoutLosingSomething) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"objects": [{"name": "A", "name": "B"}]})", "Test.json: the key \"name\" is given twice in one object"},
+        {R"({"objects": [{"name": "A", "name": "B"}]})",
+         "Test.json: the key \"name\" is given twice in one object"},
         {R"({"objects": [)", "Test.json: syntax error at byte 14"},
     };
     for (const Case& c : cases) {
@@ -120,8 +123,8 @@ TEST(LevelLayout, EveryShippedLevelFileIsInTheLayout) {
         std::string error;
         const auto formatted = formatLevelText(text.str(), e.path().string(), &error);
         ASSERT_TRUE(formatted) << error;
-        EXPECT_TRUE(*formatted == text.str())
-            << e.path().lexically_relative(assets).string() << " is not in the level layout: run tools/format-level";
+        EXPECT_TRUE(*formatted == text.str()) << e.path().lexically_relative(assets).string()
+                                              << " is not in the level layout: run tools/format-level";
     }
     EXPECT_GT(files, 3);
 }

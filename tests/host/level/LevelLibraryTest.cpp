@@ -39,7 +39,9 @@ GM_REGISTER(Underscored, "Level.Underscored", Component) {
 
 enum class Gait { Walk = 0, Run = 3 };
 constexpr EnumName kGaitNames[] = {{"Walk", 0}, {"Run", 3}};
-[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Gait) { return kGaitNames; }
+[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Gait) {
+    return kGaitNames;
+}
 
 class Everything : public Component {
     GM_COMPONENT(Everything)
@@ -84,7 +86,8 @@ GM_REGISTER(Everything, "Level.Everything", Component) {
 
 class LevelLibraryTest : public HostFixture {
 protected:
-    LevelLibraryTest() : dir_(fs::temp_directory_path() / ("gravemoor-level-" + std::to_string(::getpid()))), lib_(dir_) {
+    LevelLibraryTest()
+        : dir_(fs::temp_directory_path() / ("gravemoor-level-" + std::to_string(::getpid()))), lib_(dir_) {
         fs::create_directories(dir_ / "templates");
         fs::create_directories(dir_ / "scenes");
         writeTemplate("Crate", R"({"object": {"name": "Crate", "tag": "Wood", "components": [
@@ -231,12 +234,14 @@ TEST_F(LevelLibraryTest, AWildcardOverrideSetsEveryMatchingComponentAndAddsNone)
     EXPECT_EQ(rack.child(0)->getComponent<Widget>()->count, 9);
     EXPECT_EQ(rack.child(1)->components().size(), 0u) << "the camera gets no widget";
     EXPECT_EQ(rack.child(2)->getComponent<Widget>()->count, 9);
-    EXPECT_EQ(rack.child(2)->child(0)->getComponent<Widget>()->count, 0) << "\"*\" is one name, not a subtree";
+    EXPECT_EQ(rack.child(2)->child(0)->getComponent<Widget>()->count, 0)
+        << "\"*\" is one name, not a subtree";
     EXPECT_FALSE(rack.child(2)->child(0)->activeSelf());
 
     std::string error;
     EXPECT_FALSE(parse(R"({"objects": [{"template": "Rack", "overrides": [
-        {"path": "*", "components": [{"type": "Level.Everything", "fields": {"real": 1}}]}]}]})", &error));
+        {"path": "*", "components": [{"type": "Level.Everything", "fields": {"real": 1}}]}]}]})",
+                       &error));
     EXPECT_EQ(error, "Test.json: Rack: no object at \"*\" has a Level.Everything to override");
     EXPECT_FALSE(parse(R"({"objects": [{"template": "Rack", "overrides": [{"path": "*/Scope"}]}]})", &error));
     EXPECT_EQ(error, "Test.json: Rack: override path \"*/Scope\" is not in the template");
@@ -250,14 +255,18 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
     };
     const std::vector<Case> cases = {
         {"syntax error", R"({"objects": [ {"name": "A",, } ]})", "Test.json: syntax error at byte 28"},
-        {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+        {"unknown type",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
          "Test.json: A/B: unknown component type \"Nope\""},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"cnt": 1}}]}]})",
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"cnt": 1}}]}]})",
          "Test.json: A: Level.Widget: cnt: unknown field (did you mean \"count\"?)"},
-        {"misspelt underscore field", R"({"objects": [{"name": "A", "components": [{"type": "Level.Underscored",
+        {"misspelt underscore field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Underscored",
             "fields": {"_shotDelya": 0.2}}]}]})",
          "Test.json: A: Level.Underscored: _shotDelya: unknown field (did you mean \"_shotDelay\"?)"},
-        {"unknown field nothing like a known one", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget",
+        {"unknown field nothing like a known one",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget",
             "fields": {"colourOfTheSky": 1}}]}]})",
          "Test.json: A: Level.Widget: colourOfTheSky: unknown field"},
         {"misspelt type", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widgte"}]}]})",
@@ -266,53 +275,72 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
          "Test.json: A: unknown key \"_\""},
         {"note that is not text", R"({"objects": [{"name": "A", "//": 3}]})",
          "Test.json: A: a note (\"//\") is text, or a list of lines of text"},
-        {"unknown component key", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "enabeld": false}]}]})",
+        {"unknown component key",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "enabeld": false}]}]})",
          "Test.json: A: Level.Widget: unknown key \"enabeld\" (did you mean \"enabled\"?)"},
-        {"enum by number", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"gait": 3}}]}]})",
+        {"enum by number",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"gait": 3}}]}]})",
          "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got a whole number 3"},
-        {"enum misspelt", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"gait": "Rnu"}}]}]})",
-         "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got \"Rnu\" (did you mean \"Run\"?)"},
+        {"enum misspelt",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"gait": "Rnu"}}]}]})",
+         "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got \"Rnu\" (did you "
+         "mean \"Run\"?)"},
         {"unknown layer name", R"({"objects": [{"name": "A", "layer": "Zombies"}]})",
-         "Test.json: A: there is no layer named \"Zombies\" (\"Default\" or \"IgnoreRaycast\", or a number 0..31)"},
+         "Test.json: A: there is no layer named \"Zombies\" (\"Default\" or \"IgnoreRaycast\", or a number "
+         "0..31)"},
         {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
          "Test.json: A: \"layer\" must be a layer name or a whole number 0..31"},
         {"key given twice", R"({"objects": [{"name": "A", "name": "B"}]})",
          "Test.json: the key \"name\" is given twice in one object"},
-        {"infinite number", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"real": 1e39}}]}]})",
+        {"infinite number",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"real": 1e39}}]}]})",
          "Test.json: A: Level.Everything: real: expects a finite number, got 1e+39"},
-        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": "3"}}]}]})",
+        {"wrong type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": "3"}}]}]})",
          "Test.json: A: Level.Widget: count: expects a whole number, got a string"},
-        {"real for whole", R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": 2.5}}]}]})",
+        {"real for whole",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Widget", "fields": {"count": 2.5}}]}]})",
          "Test.json: A: Level.Widget: count: expects a whole number, got a number"},
-        {"dangling ref", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"other": {"ref": "ghost"}}}]}]})",
+        {"dangling ref",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"other": {"ref": "ghost"}}}]}]})",
          "Test.json: A: Level.Everything: other: no object has the id \"ghost\""},
-        {"dangling path", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"other": {"path": "A/B"}}}]}]})",
+        {"dangling path",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"other": {"path": "A/B"}}}]}]})",
          "Test.json: A: Level.Everything: other: no object at the path \"A/B\""},
-        {"missing component", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Everything", "fields": {"widget": {"ref": "a"}}}]}]})",
+        {"missing component",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Everything", "fields": {"widget": {"ref": "a"}}}]}]})",
          "Test.json: A: Level.Everything: widget: \"A\" has no Level.Widget component"},
-        {"duplicate id", R"({"objects": [{"id": "x", "name": "A"}, {"name": "B", "children": [{"id": "x", "name": "C"}]}]})",
+        {"duplicate id",
+         R"({"objects": [{"id": "x", "name": "A"}, {"name": "B", "children": [{"id": "x", "name": "C"}]}]})",
          "Test.json: B/C: duplicate id \"x\" (first used by A)"},
         {"unknown object key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
          "Test.json: A: unknown key \"positon\" (did you mean \"position\"?)"},
         {"missing template", R"({"objects": [{"template": "Nope"}]})",
-         "Test.json: (top level): template \"Nope\" cannot be used (" + (dir_ / "templates" / "Nope.json").string() +
-             ": cannot be read)"},
+         "Test.json: (top level): template \"Nope\" cannot be used (" +
+             (dir_ / "templates" / "Nope.json").string() + ": cannot be read)"},
         {"bad override path", R"({"objects": [{"template": "Crate", "overrides": [{"path": "Lidd"}]}]})",
          "Test.json: Crate: override path \"Lidd\" is not in the template"},
-        {"unknown asset", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"sound": {"sound": "scream"}}}]}]})",
+        {"unknown asset",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"sound": {"sound": "scream"}}}]}]})",
          "Test.json: A: Level.Everything: sound: there is no sound \"scream\""},
-        {"bad list element", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"numbers": [1, "two"]}}]}]})",
+        {"bad list element",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"numbers": [1, "two"]}}]}]})",
          "Test.json: A: Level.Everything: numbers[1]: expects a number, got a string"},
-        {"binding to a missing method", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+        {"binding to a missing method",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
             {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Smash"}]}}]}]})",
          "Test.json: A: Level.Everything: onClick[0]: Level.Widget has no method \"Smash\""},
-        {"binding to a misspelt method", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+        {"binding to a misspelt method",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
             {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Pres"}]}}]}]})",
-         "Test.json: A: Level.Everything: onClick[0]: Level.Widget has no method \"Pres\" (did you mean \"Press\"?)"},
-        {"binding argument of the wrong kind", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+         "Test.json: A: Level.Everything: onClick[0]: Level.Widget has no method \"Pres\" (did you mean "
+         "\"Press\"?)"},
+        {"binding argument of the wrong kind",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
             {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"}, "component": "Level.Widget", "method": "Add", "argument": true}]}}]}]})",
          "Test.json: A: Level.Everything: onClick[0]: argument: expects a whole number, got a boolean"},
-        {"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"colour": "#12345"}}]}]})",
+        {"bad colour",
+         R"({"objects": [{"name": "A", "components": [{"type": "Level.Everything", "fields": {"colour": "#12345"}}]}]})",
          "Test.json: A: Level.Everything: colour: a colour is \"#rrggbb\" or \"#rrggbbaa\", not \"#12345\""},
         {"abstract type", R"({"objects": [{"name": "A", "components": [{"type": "Component"}]}]})",
          "Test.json: A: Component cannot be placed: it is an abstract type"},
@@ -321,7 +349,8 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
         std::string error;
         EXPECT_FALSE(parse(c.text, &error)) << c.what;
         // Whole lines, but a syntax error's line goes on with the parser's own words.
-        if (c.expected.find("syntax error") != std::string::npos || c.expected.find("cannot be used") != std::string::npos)
+        if (c.expected.find("syntax error") != std::string::npos ||
+            c.expected.find("cannot be used") != std::string::npos)
             EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.what;
         else
             EXPECT_EQ(error, c.expected) << c.what;

@@ -1,8 +1,6 @@
 // The scene dump: every live object and component with its fields, compared with a known-good file,
 // and a clear refusal when the file cannot be written.
 
-#include "host/level/SceneDump.h"
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <random>
 
 #include "fixtures/HostFixture.h"
+#include "host/level/SceneDump.h"
 #include "host/level/Template.h"
 
 namespace gm::test {
@@ -20,7 +19,9 @@ namespace fs = std::filesystem;
 
 enum class Mood { Calm, Angry, Furious };
 constexpr EnumName kMoodNames[] = {{"Calm", 0}, {"Angry", 1}, {"Furious", 2}};
-[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Mood) { return kMoodNames; }
+[[maybe_unused]] constexpr std::span<const EnumName> enumNames(Mood) {
+    return kMoodNames;
+}
 
 class Marker : public Component {
     GM_COMPONENT(Marker)

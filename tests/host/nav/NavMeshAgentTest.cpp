@@ -4,16 +4,17 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <vector>
-
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "host/nav/NavFixture.h"
 
 namespace gm::test {
 namespace {
 
-float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 // The arena of NavMeshTest: a 20 × 20 m floor with a wall 1 m thick along z from -6 to 6.
 class NavMeshAgentTest : public NavFixture {
@@ -61,7 +62,8 @@ TEST_F(NavMeshAgentTest, ReachesGoalRoundTheWallWithoutCrossingIt) {
         widest = std::max(widest, std::abs(p.z));
         const glm::vec3 v = a.velocity();
         fastest = std::max(fastest, glm::length(v));
-        if (glm::length(v) > 2 && glm::dot(glm::normalize(v), a.transform().forward()) > 0.95f) facedItsWay = true;
+        if (glm::length(v) > 2 && glm::dot(glm::normalize(v), a.transform().forward()) > 0.95f)
+            facedItsWay = true;
         if (a.hasPath() && glm::length(v) < 0.01f && flatDistance(p, goal) < 2) break;
     }
     const float left = flatDistance(a.transform().position(), goal);
@@ -245,7 +247,8 @@ TEST_F(NavMeshAgentTest, PathRequestsAreSpreadOverFramesOldestFirst) {
     // More than the crowd first makes room for, so it grows on the way.
     std::vector<NavMeshAgent*> horde;
     for (int i = 0; i < 100; ++i)
-        horde.push_back(&agent({-9.5f + 0.9f * static_cast<float>(i % 10), 0, -9.5f + 1.9f * static_cast<float>(i / 10)}));
+        horde.push_back(&agent(
+            {-9.5f + 0.9f * static_cast<float>(i % 10), 0, -9.5f + 1.9f * static_cast<float>(i / 10)}));
     frames(1);
     EXPECT_EQ(nav().agentCount(), 100);
     for (NavMeshAgent* z : horde) {
@@ -267,8 +270,7 @@ TEST_F(NavMeshAgentTest, PathRequestsAreSpreadOverFramesOldestFirst) {
     frames(1);
     EXPECT_EQ(nav().pendingRequestCount(), 0);
     step(2);
-    for (NavMeshAgent* z : horde)
-        EXPECT_TRUE(z == horde[90] || z->hasPath());
+    for (NavMeshAgent* z : horde) EXPECT_TRUE(z == horde[90] || z->hasPath());
 }
 
 TEST_F(NavMeshAgentTest, RebuildKeepsAgentsAndTheirDestinations) {

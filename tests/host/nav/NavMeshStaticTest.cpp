@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 #include "host/level/LevelLibrary.h"
 #include "host/nav/NavFixture.h"
@@ -106,7 +105,8 @@ NavMeshStatic& mark(SceneObject& o, bool walkable = false) {
     return *m;
 }
 
-class NavMeshStaticObstacleTest : public NavMeshStaticTest, public ::testing::WithParamInterface<ObstacleCase> {};
+class NavMeshStaticObstacleTest : public NavMeshStaticTest,
+                                  public ::testing::WithParamInterface<ObstacleCase> {};
 
 TEST_P(NavMeshStaticObstacleTest, OnlyMarkedStaticCollidersCount) {
     floor(20, 20);
@@ -127,86 +127,90 @@ TEST_P(NavMeshStaticObstacleTest, OnlyMarkedStaticCollidersCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     NavStatic, NavMeshStaticObstacleTest,
-    ::testing::Values(
-        ObstacleCase{"marked box",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         wallBox(o);
-                         mark(o);
-                     },
-                     true},
-        ObstacleCase{"unmarked box", [](Host& h) { wallBox(placeAt(h, "Wall", {0, 1, 0})); }, false},
-        ObstacleCase{"marked trigger",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         wallBox(o).isTrigger = true;
-                         mark(o);
-                     },
-                     false},
-        ObstacleCase{"marked box on a kinematic body",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         wallBox(o);
-                         o.addComponent<RigidBody>()->isKinematic = true;
-                         mark(o);
-                     },
-                     false},
-        ObstacleCase{"marked box switched off",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         wallBox(o).setEnabled(false);
-                         mark(o);
-                     },
-                     false},
-        ObstacleCase{"box with its mark switched off",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         wallBox(o);
-                         mark(o).setEnabled(false);
-                     },
-                     false},
-        ObstacleCase{"marked mesh box",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         auto* mesh = o.addComponent<MeshCollider>();
-                         mesh->generate = "box";
-                         mesh->size = {1, 2, 12};
-                         mark(o);
-                     },
-                     true},
-        ObstacleCase{"marked capsule lying across the way",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Log", {0, 0.5f, 0});
-                         auto* log = o.addComponent<CapsuleCollider>();
-                         log->direction = CapsuleCollider::kZ;
-                         log->radius = 0.5f;
-                         log->height = 12;
-                         mark(o);
-                     },
-                     true},
-        ObstacleCase{"marked box turned and scaled into the wall",
-                     [](Host& h) {
-                         SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
-                         o.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-                         o.transform().setLocalScale({6, 1, 1});
-                         o.addComponent<BoxCollider>()->size = {2, 2, 1};
-                         mark(o);
-                     },
-                     true},
-        ObstacleCase{"child of a mark that includes children",
-                     [](Host& h) {
-                         SceneObject& walls = placeAt(h, "Walls", {0, 0, 0});
-                         mark(walls).includeChildren = true;
-                         wallBox(placeAt(h, "Wall", {0, 1, 0}, &walls));
-                     },
-                     true},
-        ObstacleCase{"child of a mark that leaves children out",
-                     [](Host& h) {
-                         SceneObject& walls = placeAt(h, "Walls", {0, 0, 0});
-                         mark(walls).includeChildren = false;
-                         wallBox(placeAt(h, "Wall", {0, 1, 0}, &walls));
-                     },
-                     false}),
+    ::testing::Values(ObstacleCase{"marked box",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       wallBox(o);
+                                       mark(o);
+                                   },
+                                   true},
+                      ObstacleCase{"unmarked box",
+                                   [](Host& h) {
+                                       wallBox(placeAt(h, "Wall", {0, 1, 0}));
+                                   },
+                                   false},
+                      ObstacleCase{"marked trigger",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       wallBox(o).isTrigger = true;
+                                       mark(o);
+                                   },
+                                   false},
+                      ObstacleCase{"marked box on a kinematic body",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       wallBox(o);
+                                       o.addComponent<RigidBody>()->isKinematic = true;
+                                       mark(o);
+                                   },
+                                   false},
+                      ObstacleCase{"marked box switched off",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       wallBox(o).setEnabled(false);
+                                       mark(o);
+                                   },
+                                   false},
+                      ObstacleCase{"box with its mark switched off",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       wallBox(o);
+                                       mark(o).setEnabled(false);
+                                   },
+                                   false},
+                      ObstacleCase{"marked mesh box",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       auto* mesh = o.addComponent<MeshCollider>();
+                                       mesh->generate = "box";
+                                       mesh->size = {1, 2, 12};
+                                       mark(o);
+                                   },
+                                   true},
+                      ObstacleCase{"marked capsule lying across the way",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Log", {0, 0.5f, 0});
+                                       auto* log = o.addComponent<CapsuleCollider>();
+                                       log->direction = CapsuleCollider::kZ;
+                                       log->radius = 0.5f;
+                                       log->height = 12;
+                                       mark(o);
+                                   },
+                                   true},
+                      ObstacleCase{"marked box turned and scaled into the wall",
+                                   [](Host& h) {
+                                       SceneObject& o = placeAt(h, "Wall", {0, 1, 0});
+                                       o.transform().setRotation(
+                                           glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+                                       o.transform().setLocalScale({6, 1, 1});
+                                       o.addComponent<BoxCollider>()->size = {2, 2, 1};
+                                       mark(o);
+                                   },
+                                   true},
+                      ObstacleCase{"child of a mark that includes children",
+                                   [](Host& h) {
+                                       SceneObject& walls = placeAt(h, "Walls", {0, 0, 0});
+                                       mark(walls).includeChildren = true;
+                                       wallBox(placeAt(h, "Wall", {0, 1, 0}, &walls));
+                                   },
+                                   true},
+                      ObstacleCase{"child of a mark that leaves children out",
+                                   [](Host& h) {
+                                       SceneObject& walls = placeAt(h, "Walls", {0, 0, 0});
+                                       mark(walls).includeChildren = false;
+                                       wallBox(placeAt(h, "Wall", {0, 1, 0}, &walls));
+                                   },
+                                   false}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');
@@ -240,31 +244,36 @@ TEST_P(NavMeshStaticTopTest, TopIsWalkableOnlyWhenMarkedWalkable) {
 
 INSTANTIATE_TEST_SUITE_P(
     NavStatic, NavMeshStaticTopTest,
-    ::testing::Values(TopCase{"box", [](SceneObject& o) {
+    ::testing::Values(TopCase{"box",
+                              [](SceneObject& o) {
                                   o.transform().setPosition({0, 0.5f, 0});
                                   o.addComponent<BoxCollider>()->size = {6, 1, 6};
                               },
                               true},
-                      TopCase{"box marked obstacle", [](SceneObject& o) {
+                      TopCase{"box marked obstacle",
+                              [](SceneObject& o) {
                                   o.transform().setPosition({0, 0.5f, 0});
                                   o.addComponent<BoxCollider>()->size = {6, 1, 6};
                               },
                               false},
-                      TopCase{"mesh box", [](SceneObject& o) {
+                      TopCase{"mesh box",
+                              [](SceneObject& o) {
                                   o.transform().setPosition({0, 0.5f, 0});
                                   auto* mesh = o.addComponent<MeshCollider>();
                                   mesh->generate = "box";
                                   mesh->size = {6, 1, 6};
                               },
                               true},
-                      TopCase{"mesh plane", [](SceneObject& o) {
+                      TopCase{"mesh plane",
+                              [](SceneObject& o) {
                                   o.transform().setPosition({0, 1, 0});
                                   auto* mesh = o.addComponent<MeshCollider>();
                                   mesh->generate = "plane";
                                   mesh->size = {6, 1, 6};
                               },
                               true},
-                      TopCase{"listed triangles", [](SceneObject& o) {
+                      TopCase{"listed triangles",
+                              [](SceneObject& o) {
                                   auto* mesh = o.addComponent<MeshCollider>();
                                   mesh->vertices = {{-3, 1, -3}, {3, 1, -3}, {3, 1, 3}, {-3, 1, 3}};
                                   mesh->triangles = {0, 2, 1, 0, 3, 2};  // facing up

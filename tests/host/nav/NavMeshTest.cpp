@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "host/level/LevelLibrary.h"
-#include "host/nav/NavMeshSettings.h"
 #include "host/nav/NavFixture.h"
+#include "host/nav/NavMeshSettings.h"
 
 namespace gm::test {
 namespace {
@@ -118,7 +118,6 @@ TEST_F(NavMeshTest, AddedTrianglesJoinTheMesh) {
     nav().clearAddedTriangles();
     ASSERT_TRUE(nav().build());
     EXPECT_FALSE(nav().nearestPoint({15, 0, 0}, 1));
-
 }
 
 class NavMeshEmptyTest : public NavFixture {};

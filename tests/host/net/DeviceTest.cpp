@@ -1,7 +1,5 @@
 // Reachability, opening addresses in the desktop's handler, vibration.
 
-#include "host/net/Device.h"
-
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/net/Device.h"
 
 namespace gm {
 namespace {
@@ -24,7 +23,9 @@ TEST(NetReachability, NeedsANonLoopbackInterfaceWithItsLinkUpAndAnAddress) {
     };
     const Case cases[] = {
         {"no interfaces", {}, false},
-        {"loopback only", {{"lo", kUpRunning | IFF_LOOPBACK, AF_INET}, {"lo", kUpRunning | IFF_LOOPBACK, AF_INET6}}, false},
+        {"loopback only",
+         {{"lo", kUpRunning | IFF_LOOPBACK, AF_INET}, {"lo", kUpRunning | IFF_LOOPBACK, AF_INET6}},
+         false},
         {"wired, IPv4", {{"lo", kUpRunning | IFF_LOOPBACK, AF_INET}, {"eth0", kUpRunning, AF_INET}}, true},
         {"wireless, IPv6 only", {{"wlan0", kUpRunning | IFF_BROADCAST, AF_INET6}}, true},
         {"up but cable out", {{"eth0", IFF_UP, AF_INET}}, false},
@@ -60,8 +61,10 @@ TEST(DeviceOpener, RefusesOtherSchemesAndAddressesWithSpacesOrControls) {
         {"/usr/bin/xterm", "only http, https and market addresses are opened"},
         {" https://example.org/", "only http, https and market addresses are opened"},
         {"https://example.org/a b", "the address holds a space, a control character or a byte above 0x7E"},
-        {"https://example.org/\n--new-window", "the address holds a space, a control character or a byte above 0x7E"},
-        {"https://example.org/\xc3\xa9", "the address holds a space, a control character or a byte above 0x7E"},
+        {"https://example.org/\n--new-window",
+         "the address holds a space, a control character or a byte above 0x7E"},
+        {"https://example.org/\xc3\xa9",
+         "the address holds a space, a control character or a byte above 0x7E"},
     };
     for (const auto& [address, error] : refused) {
         const OpenCommand command = openCommand(address);
@@ -73,8 +76,10 @@ TEST(DeviceOpener, RefusesOtherSchemesAndAddressesWithSpacesOrControls) {
     Log log;
     log.setSink(&sink);
     EXPECT_FALSE(openAddress("ftp://example.org/", log));
-    EXPECT_EQ(sink.lines, (std::vector<LogLine>{
-                              {LogLevel::Error, "address not opened: only http, https and market addresses are opened"}}));
+    EXPECT_EQ(
+        sink.lines,
+        (std::vector<LogLine>{
+            {LogLevel::Error, "address not opened: only http, https and market addresses are opened"}}));
 }
 
 TEST(DeviceVibration, WithoutAGamepadDoesNothingButIsCounted) {

@@ -1,7 +1,5 @@
 // Web GETs against a real server on loopback, waited for by a timed sequence while frames run.
 
-#include "host/net/Web.h"
-
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "fixtures/HostFixture.h"
+#include "host/net/Web.h"
 
 namespace gm::test {
 namespace {
@@ -92,7 +91,9 @@ protected:
         serverThread_.join();
     }
 
-    std::string local(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string local(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     Web& web(WebOptions options = {}) {
         if (!web_) web_ = std::make_unique<Web>(options);
@@ -144,7 +145,8 @@ TEST_F(WebTest, FailuresEndTheRequestWithAReasonAndWhateverTextCame) {
     };
     const Case cases[] = {
         {local("/missing"), 404, "HTTP 404", "no such board"},
-        {"http://127.0.0.1:" + std::to_string(closed.port()) + "/board", 0, "connection refused or host not found", ""},
+        {"http://127.0.0.1:" + std::to_string(closed.port()) + "/board", 0,
+         "connection refused or host not found", ""},
     };
     for (const Case& c : cases) {
         WebFetcher& f = fetch(c.url);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
 #include <glm/trigonometric.hpp>
 
 #include "PhysicsFixture.h"
@@ -81,10 +80,26 @@ TEST_F(CharacterControllerTest, ClimbsWhatItMayAndIsStoppedByTheRest) {
     const Case cases[] = {
         {"ramp of 20 degrees", [this] { return ramp(20); }},
         {"ramp of 40 degrees", [this] { return ramp(40); }},
-        {"slope of 60 degrees", [this] { ramp(60); return -1.0f; }},
-        {"step of 0.25 m", [this] { box("Step", {10, 0.125f, 0}, {16, 0.25f, 6}); return 0.25f; }},
-        {"ledge of 0.6 m", [this] { box("Ledge", {10, 0.3f, 0}, {16, 0.6f, 6}); return -1.0f; }},
-        {"wall", [this] { box("Wall", {6, 2, 0}, {8, 4, 6}); return -1.0f; }},
+        {"slope of 60 degrees",
+         [this] {
+             ramp(60);
+             return -1.0f;
+         }},
+        {"step of 0.25 m",
+         [this] {
+             box("Step", {10, 0.125f, 0}, {16, 0.25f, 6});
+             return 0.25f;
+         }},
+        {"ledge of 0.6 m",
+         [this] {
+             box("Ledge", {10, 0.3f, 0}, {16, 0.6f, 6});
+             return -1.0f;
+         }},
+        {"wall",
+         [this] {
+             box("Wall", {6, 2, 0}, {8, 4, 6});
+             return -1.0f;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +156,8 @@ TEST_F(CharacterControllerTest, TriggerSeesThePlayersCapsule) {
     step(1.5);
     EXPECT_EQ(zoneLog.count("enter Player"), 1);
     EXPECT_EQ(hits->count("enter Zone"), 1);
-    EXPECT_FALSE(world().raycast({4, 5, 0}, {0, -1, 0})->collider->isTrigger) << "rays still pass the trigger";
+    EXPECT_FALSE(world().raycast({4, 5, 0}, {0, -1, 0})->collider->isTrigger)
+        << "rays still pass the trigger";
 }
 
 TEST_F(CharacterControllerTest, FallsUntilItLands) {

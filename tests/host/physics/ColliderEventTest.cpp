@@ -51,10 +51,12 @@ TEST_F(ColliderEventTest, LeavingWithoutMovingOutReportsExit) {
     };
     const Case cases[] = {
         {"crate deactivated", [](Host&, SceneObject&, SceneObject& c) { c.setActive(false); }, true, false},
-        {"crate collider disabled", [](Host&, SceneObject&, SceneObject& c) { c.getComponent<Collider>()->setEnabled(false); },
-         true, true},
+        {"crate collider disabled",
+         [](Host&, SceneObject&, SceneObject& c) { c.getComponent<Collider>()->setEnabled(false); }, true,
+         true},
         {"crate destroyed", [](Host& h, SceneObject&, SceneObject& c) { h.destroy(&c); }, true, false},
-        {"crate destroyed at once", [](Host& h, SceneObject&, SceneObject& c) { h.destroyImmediate(&c); }, true, false},
+        {"crate destroyed at once", [](Host& h, SceneObject&, SceneObject& c) { h.destroyImmediate(&c); },
+         true, false},
         {"zone deactivated", [](Host&, SceneObject& z, SceneObject&) { z.setActive(false); }, false, true},
     };
     for (const Case& c : cases) {
@@ -127,7 +129,8 @@ TEST_F(ColliderCollisionTest, BoxLandingFlatReportsOneBeginWithSeveralContacts) 
     SceneObject& crate = dynamicBox("Crate", {0, 2, 0});
     auto& crateLog = add<PhysicsRecorder>(crate);
     step(2);
-    ASSERT_EQ(crateLog.events, (std::vector<std::string>{"begin Floor"})) << "one begin, however long it rests";
+    ASSERT_EQ(crateLog.events, (std::vector<std::string>{"begin Floor"}))
+        << "one begin, however long it rests";
     ASSERT_EQ(groundLog.events, (std::vector<std::string>{"begin Crate"}));
     ASSERT_GE(crateLog.contacts.size(), 3u) << "a flat face touches at several points";
     for (const ContactPoint& p : crateLog.contacts) {

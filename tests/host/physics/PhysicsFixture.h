@@ -20,7 +20,7 @@ namespace gm::test {
 class PhysicsRecorder : public Component {
     GM_COMPONENT(PhysicsRecorder)
 public:
-    std::vector<std::string> events;  // "enter Other", "stay Other", "exit Other", "begin Other"
+    std::vector<std::string> events;     // "enter Other", "stay Other", "exit Other", "begin Other"
     std::vector<ContactPoint> contacts;  // of the last collision begin
     glm::vec3 relativeVelocity{0};
     struct Hit {

@@ -103,7 +103,8 @@ TEST_F(PhysicsSettingsTest, BadPairsAreNamedAndLeftOutAndBadKindsRefuseTheFile) 
         SCOPED_TRACE(c.pairs);
         clearLog();
         const std::string refusal = load(std::string(R"({ "objects": [ { "name": "Physics", "components": [
-            { "type": "PhysicsSettings", "fields": { "ignoredLayerPairs": )") + c.pairs + "} } ] } ] }");
+            { "type": "PhysicsSettings", "fields": { "ignoredLayerPairs": )") +
+                                         c.pairs + "} } ] } ] }");
         if (c.refused) {
             EXPECT_THAT(refusal, HasSubstr("Arena.json: Physics: PhysicsSettings: "));
             EXPECT_THAT(refusal, HasSubstr(c.expected));

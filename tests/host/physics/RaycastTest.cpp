@@ -30,8 +30,10 @@ TEST_F(RaycastTest, LayerMasksAndTriggersDecideWhatTheRayMeets) {
         float expectDistance;
     };
     const Case cases[] = {
-        {"default mask skips the sensor and layer 2", PhysicsWorld::kDefaultRaycastLayers, QueryTriggers::Ignore, 100, "Crate", 5.5f},
-        {"triggers asked for", PhysicsWorld::kDefaultRaycastLayers, QueryTriggers::Collide, 100, "Sensor", 1.5f},
+        {"default mask skips the sensor and layer 2", PhysicsWorld::kDefaultRaycastLayers,
+         QueryTriggers::Ignore, 100, "Crate", 5.5f},
+        {"triggers asked for", PhysicsWorld::kDefaultRaycastLayers, QueryTriggers::Collide, 100, "Sensor",
+         1.5f},
         {"every layer", PhysicsWorld::kAllLayers, QueryTriggers::Ignore, 100, "Shop", 3.5f},
         {"layer 0 only", 1u << 0, QueryTriggers::Ignore, 100, "Wall", 7.5f},
         {"layer 5 only", 1u << 5, QueryTriggers::Ignore, 100, "Crate", 5.5f},
@@ -55,7 +57,8 @@ TEST_F(RaycastTest, LayerMasksAndTriggersDecideWhatTheRayMeets) {
 
 TEST_F(RaycastTest, RaycastAllListsEveryColliderNearestFirst) {
     std::vector<std::string> names;
-    for (const RaycastHit& h : world().raycastAll({0, 0, 0}, {1, 0, 0}, 100, PhysicsWorld::kAllLayers, QueryTriggers::Collide))
+    for (const RaycastHit& h :
+         world().raycastAll({0, 0, 0}, {1, 0, 0}, 100, PhysicsWorld::kAllLayers, QueryTriggers::Collide))
         names.push_back(h.object().name());
     EXPECT_EQ(names, (std::vector<std::string>{"Sensor", "Shop", "Crate", "Wall"}));
     EXPECT_EQ(world().raycastAll({0, 0, 0}, {1, 0, 0}).size(), 2u);
@@ -141,7 +144,9 @@ TEST_F(RaycastTest, CollidersAndBodiesAreSetUpFromLevelData) {
     EXPECT_FALSE(world().raycast({0, 2.0f, 25}, {0, 0, 1}, 10).has_value()) << "layer 2";
     step(0.5);
     EXPECT_FLOAT_EQ(host().find("Ball")->transform().position().y, 10.0f) << "no gravity, frozen";
-    EXPECT_TRUE(world().raycast({0, 12, 40}, {0, -1, 0}, 5, PhysicsWorld::kAllLayers, QueryTriggers::Collide).has_value());
+    EXPECT_TRUE(world()
+                    .raycast({0, 12, 40}, {0, -1, 0}, 5, PhysicsWorld::kAllLayers, QueryTriggers::Collide)
+                    .has_value());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST_F(RigidBodyTest, FallingBoxComesToRestOnTheFloor) {
     step(3.5);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
     EXPECT_NEAR(glm::length(crate.getComponent<RigidBody>()->velocity()), 0.0f, 0.05f);
-    EXPECT_NEAR(angleBetween(crate.transform().rotation(), glm::quat(1, 0, 0, 0)), 0.0f, 1.0f) << "lands flat";
+    EXPECT_NEAR(angleBetween(crate.transform().rotation(), glm::quat(1, 0, 0, 0)), 0.0f, 1.0f)
+        << "lands flat";
 }
 
 TEST_F(RigidBodyTest, BodyWithoutGravityFloatsAndKinematicBodyIgnoresForces) {
@@ -98,7 +99,8 @@ TEST_F(RigidBodyTest, BodyAddedAtRunTimeTurnsStaticGeometryIntoAFallingBody) {
     crate.transform().setEulerAngles({0, 90, 0});
     auto& body = *crate.addComponent<RigidBody>();
     body.mass = 2;
-    body.addForce({0, 0, 100}, ForceMode::Force, Transform::Space::Self);  // 100 N for one step: +1 m/s along x
+    body.addForce({0, 0, 100}, ForceMode::Force,
+                  Transform::Space::Self);  // 100 N for one step: +1 m/s along x
     step(0.02);
     EXPECT_NEAR(body.velocity().x, 100.0f / 2 * 0.02f, 1e-3f);
     EXPECT_NEAR(body.velocity().z, 0.0f, 1e-3f);
@@ -137,7 +139,8 @@ TEST_F(RigidBodyTest, BodyOfOneOffsetColliderMovesAndTurnsAboutThatCollider) {
     SceneObject& crate = dynamicBox("Crate", {0, 5, 0});
     crate.getComponent<BoxCollider>()->centre = {0, 1, 0};
     step(3);
-    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.03f) << "the box rests on the floor, its origin below";
+    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.03f)
+        << "the box rests on the floor, its origin below";
     const auto top = world().raycast({0, 5, 0}, {0, -1, 0});
     ASSERT_TRUE(top.has_value());
     EXPECT_EQ(top->collider, crate.getComponent<BoxCollider>());

@@ -2,7 +2,6 @@
 // culling mask.
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "fixtures/HostFixture.h"
@@ -52,12 +51,15 @@ TEST_F(CameraTest, ViewportAndScreenConversionsRoundTrip) {
     const struct {
         glm::vec3 position, euler;
         float fov;
-    } poses[] = {{{0, 0, 0}, {0, 0, 0}, 60}, {{3, 1, -4}, {20, 135, 0}, 40}, {{-2, 5, 9}, {-35, 290, 10}, 110}};
-    const glm::vec3 viewportPoints[] = {{0.5f, 0.5f, 1}, {0, 0, 0.6f}, {1, 1, 50}, {0.2f, 0.9f, 7}, {1.5f, -0.5f, 3}};
+    } poses[] = {
+        {{0, 0, 0}, {0, 0, 0}, 60}, {{3, 1, -4}, {20, 135, 0}, 40}, {{-2, 5, 9}, {-35, 290, 10}, 110}};
+    const glm::vec3 viewportPoints[] = {
+        {0.5f, 0.5f, 1}, {0, 0, 0.6f}, {1, 1, 50}, {0.2f, 0.9f, 7}, {1.5f, -0.5f, 3}};
     for (const auto& pose : poses) {
         Camera& c = camera(pose.position, pose.euler, pose.fov);
         for (glm::vec3 v : viewportPoints) {
-            SCOPED_TRACE(testing::Message() << "fov " << pose.fov << " point " << v.x << "," << v.y << "," << v.z);
+            SCOPED_TRACE(testing::Message()
+                         << "fov " << pose.fov << " point " << v.x << "," << v.y << "," << v.z);
             const glm::vec3 world = c.viewportToWorldPoint(v);
             expectNear(c.worldToViewportPoint(world), v, 1e-3f);
             expectNear(c.screenToWorldPoint(c.viewportToScreenPoint(v)), world, 1e-3f);
@@ -103,9 +105,10 @@ TEST_F(CameraTest, CullingMaskSelectsLayers) {
         std::int32_t mask;
         int layer;
         bool seen;
-    } cases[] = {{-1, 0, true},  {-1, 31, true},      {1, 0, true},          {1, 1, false},
-                 {1 << 2, 2, true}, {~(1 << 2), 2, false}, {~(1 << 2), 3, true}, {0, 0, false},
-                 {static_cast<std::int32_t>(0x80000000u), 31, true}, {-1, 32, false}, {-1, -1, false}};
+    } cases[] = {{-1, 0, true},        {-1, 31, true},    {1, 0, true},
+                 {1, 1, false},        {1 << 2, 2, true}, {~(1 << 2), 2, false},
+                 {~(1 << 2), 3, true}, {0, 0, false},     {static_cast<std::int32_t>(0x80000000u), 31, true},
+                 {-1, 32, false},      {-1, -1, false}};
     for (const auto& k : cases) {
         c.cullingMask = k.mask;
         EXPECT_EQ(c.seesLayer(k.layer), k.seen) << "mask " << k.mask << " layer " << k.layer;

@@ -88,11 +88,11 @@ TEST_F(DrawListTest, OffsetsWrapSoEndlessScrollingStaysExact) {
 TEST_F(DrawListTest, OnlyEnabledRenderersInViewOnSeenLayersAreDrawn) {
     thing({0, 0, 10});
     thing({0, 0, 10}, MeshShape::Box, 5);
-    thing({0, 0, -10});                                   // behind the camera
-    thing({0, 0, 2000});                                  // beyond the far plane
+    thing({0, 0, -10});   // behind the camera
+    thing({0, 0, 2000});  // beyond the far plane
     thing({0, 0, 10}).setEnabled(false);
     thing({0, 0, 10}).object().setActive(false);
-    SceneObject& bare = make("NoFilter");                 // a renderer without a filter shows nothing
+    SceneObject& bare = make("NoFilter");  // a renderer without a filter shows nothing
     add<MeshRenderer>(bare);
     EXPECT_EQ(drawn(), 2u);
     EXPECT_EQ(list_.frustumCulled(), 2u);
@@ -109,7 +109,7 @@ TEST_F(DrawListTest, OnlyEnabledRenderersInViewOnSeenLayersAreDrawn) {
 
 TEST_F(DrawListTest, LightsInViewAreTakenNearestFirstUpToTheLimit) {
     light({0, 0, 5});
-    light({0, 0, -50}, LightType::Point, 5);     // out of view and out of reach of it
+    light({0, 0, -50}, LightType::Point, 5);  // out of view and out of reach of it
     light({0, 0, 5}).setEnabled(false);
     light({0, 0, 5}).intensity = 0;
     light({0, 3, 0}, LightType::Directional);
@@ -130,7 +130,8 @@ TEST_F(DrawListTest, LightsInViewAreTakenNearestFirstUpToTheLimit) {
     for (int i = 0; i < 100; ++i) light({0, 0, 10.0f + static_cast<float>(i)}, LightType::Point, 1);
     build();
     ASSERT_EQ(list.localLights().size(), DrawList::kMaxLocalLights);
-    for (const LocalLight& l : list.localLights()) EXPECT_LT(l.positionRange.z, 10.0f + DrawList::kMaxLocalLights);
+    for (const LocalLight& l : list.localLights())
+        EXPECT_LT(l.positionRange.z, 10.0f + DrawList::kMaxLocalLights);
 }
 
 TEST_F(DrawListTest, AMeshShapeOrLightKindTakesOnlyItsNames) {

@@ -15,8 +15,8 @@ TEST(MeshTest, EveryShapeIsWoundOutwardsAndFitsItsBox) {
         float capsuleHeight;
         glm::vec3 half;  // half extents of the box it must fill
     } cases[] = {{MeshShape::Box, 2, {0.5f, 0.5f, 0.5f}},      {MeshShape::Sphere, 2, {0.5f, 0.5f, 0.5f}},
-                 {MeshShape::Capsule, 2, {0.5f, 1, 0.5f}},      {MeshShape::Capsule, 1, {0.5f, 0.5f, 0.5f}},
-                 {MeshShape::Cylinder, 2, {0.5f, 0.5f, 0.5f}},  {MeshShape::Plane, 2, {0.5f, 0, 0.5f}},
+                 {MeshShape::Capsule, 2, {0.5f, 1, 0.5f}},     {MeshShape::Capsule, 1, {0.5f, 0.5f, 0.5f}},
+                 {MeshShape::Cylinder, 2, {0.5f, 0.5f, 0.5f}}, {MeshShape::Plane, 2, {0.5f, 0, 0.5f}},
                  {MeshShape::Quad, 2, {0.5f, 0.5f, 0}}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(meshShapeName(k.shape)) + " " + std::to_string(k.capsuleHeight));
@@ -41,7 +41,8 @@ TEST(MeshTest, EveryShapeIsWoundOutwardsAndFitsItsBox) {
             EXPECT_GT(glm::dot(face, a.normal), 0) << "triangle " << t / 3 << " faces inwards";
             if (k.shape != MeshShape::Plane && k.shape != MeshShape::Quad) {
                 // Closed shapes around the origin: every face looks away from the centre.
-                EXPECT_GT(glm::dot(a.normal, a.position + b.position + c.position), 0) << "triangle " << t / 3;
+                EXPECT_GT(glm::dot(a.normal, a.position + b.position + c.position), 0)
+                    << "triangle " << t / 3;
             }
         }
     }

@@ -32,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class RenderOnScreen : public OnScreenFixture {
 protected:
     void SetUp() override {

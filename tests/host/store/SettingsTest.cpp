@@ -1,10 +1,8 @@
-#include "host/store/Settings.h"
-
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/store/Settings.h"
 
 namespace gm {
 namespace {
@@ -212,7 +211,9 @@ TEST_F(SettingsTest, KilledMidSaveLeavesOneWholeGeneration) {
     constexpr int kMaxRounds = 80;
     constexpr int kWantedRewriteKills = 3;
     // Long keys spread each save over many pages of the file, so a torn save would show.
-    auto slotKey = [](int slot) { return "generation slot " + std::to_string(slot) + std::string(2000, '.'); };
+    auto slotKey = [](int slot) {
+        return "generation slot " + std::to_string(slot) + std::string(2000, '.');
+    };
     const fs::path journal = file.string() + "-journal";
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -220,7 +221,8 @@ TEST_F(SettingsTest, KilledMidSaveLeavesOneWholeGeneration) {
 
     int lastGeneration = 0;
     int rewriteKills = 0;
-    for (int round = 0; round < kMaxRounds && (round < kMinRounds || rewriteKills < kWantedRewriteKills); ++round) {
+    for (int round = 0; round < kMaxRounds && (round < kMinRounds || rewriteKills < kWantedRewriteKills);
+         ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // The child tells through a pipe when its first save is done; the kill then falls at a random
         // moment within about one more save, however slow or busy the machine is.
@@ -251,13 +253,15 @@ TEST_F(SettingsTest, KilledMidSaveLeavesOneWholeGeneration) {
         close(ready[0]);
         const auto firstSave = std::chrono::steady_clock::now() - started;
         if (saved) {
-            std::uniform_int_distribution<long long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(firstSave).count());
+            std::uniform_int_distribution<long long> delay(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(firstSave).count());
             std::this_thread::sleep_for(std::chrono::microseconds(delay(chance)));
         }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving process stopped by itself";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the saving process stopped by itself";
         // The journal's header stays zero until the old pages in it are synced; only after that does
         // the store file itself get written. A non-zero first byte means the kill hit that stretch.
         const std::string journalBytes = fs::exists(journal) ? readBytes(journal) : std::string();
@@ -294,8 +298,10 @@ TEST_F(SettingsTest, DamagedStoreIsSetAsideAndPlayGoesOnWithDefaults) {
     };
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> table = {
         {"random bytes", [](const fs::path& f) { writeBytes(f, randomBytes(8192, 7)); }},
-        {"another program's database", [](const fs::path& f) { runSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
-        {"settings table of another layout", [](const fs::path& f) { runSql(f, "CREATE TABLE settings(name TEXT, amount)"); }},
+        {"another program's database",
+         [](const fs::path& f) { runSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+        {"settings table of another layout",
+         [](const fs::path& f) { runSql(f, "CREATE TABLE settings(name TEXT, amount)"); }},
         {"store cut in half",
          [&](const fs::path& f) {
              writeRealStore(f);
@@ -523,7 +529,8 @@ TEST(DefaultDataDirTest, FollowsXdgThenHomeThenTheWorkingFolder) {
         {nullptr, "", "./gravemoor-data"},
     };
     for (const Case& c : table) {
-        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                     " HOME=" + (c.home ? c.home : "(unset)"));
         EnvVar xdg("XDG_DATA_HOME", c.xdg);
         EnvVar home("HOME", c.home);
         EXPECT_EQ(defaultDataDir(), c.expected);

@@ -70,7 +70,8 @@ TEST_F(GuiLayout, LabelsFlowDownAndRowsSideBySideWithTheirWidths) {
         EXPECT_FLOAT_EQ(score.width, 800.0f / 3);
         EXPECT_EQ(score.fontSize, 55);
     }
-    EXPECT_EQ(l[5], (GuiLabel{"Press 'R' to reload", 10, 10, 150, 30, 55})) << "a fixed label stays where it is put";
+    EXPECT_EQ(l[5], (GuiLabel{"Press 'R' to reload", 10, 10, 150, 30, 55}))
+        << "a fixed label stays where it is put";
 
     // The next frame starts afresh; the font size holds.
     frames(1);

@@ -8,11 +8,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <glm/vec2.hpp>
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "host/input/Input.h"
 #include "host/ui/UiSystem.h"

@@ -41,7 +41,8 @@ struct ClickCase {
 TEST_F(UiEvents, ButtonClicksReachTheirBindingsOnlyWhenPressedAndReleasedOverAnInteractableButton) {
     const ClickCase cases[] = {
         {"mouse click", true, "0 mouse move 400 300\n0.02 mouse down Left\n0.06 mouse up Left", 1},
-        {"press and release in one frame", true, "0 mouse move 400 300\n0.02 mouse down Left\n0.02 mouse up Left", 1},
+        {"press and release in one frame", true,
+         "0 mouse move 400 300\n0.02 mouse down Left\n0.02 mouse up Left", 1},
         {"released off the button", true,
          "0 mouse move 400 300\n0.02 mouse down Left\n0.04 mouse move 100 100\n0.06 mouse up Left", 0},
         {"pressed off, released on", true,
@@ -131,7 +132,8 @@ TEST_F(UiEvents, ATouchScreenTapClicksOnceThoughSdlAlsoSendsItAsTheMouse) {
 
 TEST_F(UiEvents, HiddenButtonsTakeNoClicks) {
     Button& button = makeButton();
-    const char* click = "0 mouse move 400 300\n0.02 mouse down Left\n0.06 mouse up Left\n0.08 mouse move 10 10";
+    const char* click =
+        "0 mouse move 400 300\n0.02 mouse down Left\n0.06 mouse up Left\n0.08 mouse move 10 10";
     canvas_->setEnabled(false);  // the HUD disappears, its objects stay active
     play(click);
     EXPECT_EQ(ui().objectAt({400, 300}), nullptr);
@@ -165,18 +167,22 @@ TEST_F(UiEvents, SliderChangesRunTheirBindingsWithTheNewValue) {
     slider.onValueChanged = {bind("Value"), bind("Note", {Value("moved")}), bind("Clicked")};
 
     slider.setValue(2.5f);
-    EXPECT_THAT(calls(), ElementsAre("Value 2.5", "moved", "Clicked")) << "its own argument wins over the value";
+    EXPECT_THAT(calls(), ElementsAre("Value 2.5", "moved", "Clicked"))
+        << "its own argument wins over the value";
     calls().clear();
     slider.setValue(2.5f);
     slider.setValue(-3);
     slider.setValue(-1);
-    EXPECT_THAT(calls(), ElementsAre("Value 0", "moved", "Clicked")) << "clamped; unchanged values run nothing";
+    EXPECT_THAT(calls(), ElementsAre("Value 0", "moved", "Clicked"))
+        << "clamped; unchanged values run nothing";
 
     slider.onValueChanged = {bind("Value")};
     calls().clear();
-    play("0 mouse move 300 300\n0.02 mouse down Left\n0.04 mouse move 500 300\n0.06 mouse move 900 300\n"
-         "0.08 mouse up Left\n0.10 mouse move 200 300");
-    EXPECT_THAT(calls(), ElementsAre("Value 2.5", "Value 7.5", "Value 10")) << "dragging follows the pointer past the end";
+    play(
+        "0 mouse move 300 300\n0.02 mouse down Left\n0.04 mouse move 500 300\n0.06 mouse move 900 300\n"
+        "0.08 mouse up Left\n0.10 mouse move 200 300");
+    EXPECT_THAT(calls(), ElementsAre("Value 2.5", "Value 7.5", "Value 10"))
+        << "dragging follows the pointer past the end";
     EXPECT_FLOAT_EQ(slider.value, 10);
 
     slider.wholeNumbers = true;
@@ -203,13 +209,16 @@ TEST_F(UiEvents, PointerEnterAndExitReachTheObjectAndItsAncestors) {
     EXPECT_THAT(calls(), ElementsAre("enter Panel", "enter Icon"));
     calls().clear();
     play("0 mouse move 260 310\n0.02 mouse move 500 300");
-    EXPECT_THAT(calls(), ElementsAre("exit Icon")) << "moving inside sends nothing; the panel is still under it";
+    EXPECT_THAT(calls(), ElementsAre("exit Icon"))
+        << "moving inside sends nothing; the panel is still under it";
     calls().clear();
     play("0 mouse down Left\n0.04 mouse move 700 300\n0.06 mouse up Left");
-    EXPECT_THAT(calls(), ElementsAre("down Panel", "exit Panel", "up Panel")) << "the release goes where the press went";
+    EXPECT_THAT(calls(), ElementsAre("down Panel", "exit Panel", "up Panel"))
+        << "the release goes where the press went";
     calls().clear();
     play("0 touch began 3 250 300\n0.04 touch ended 3 250 300");
-    EXPECT_THAT(calls(), ElementsAre("enter Panel", "enter Icon", "down Icon", "up Icon", "exit Icon", "exit Panel"))
+    EXPECT_THAT(calls(),
+                ElementsAre("enter Panel", "enter Icon", "down Icon", "up Icon", "exit Icon", "exit Panel"))
         << "a finger is only over things while it touches";
     EXPECT_TRUE(errors().empty());
 }

@@ -47,8 +47,9 @@ protected:
     }
 
     // An object under `parent` (the canvas when null) with a rectangle pinned by its anchors.
-    SceneObject& widgetObject(const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
-                              glm::vec2 offset = glm::vec2(0), SceneObject* parent = nullptr) {
+    SceneObject& widgetObject(const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                              glm::vec2 size, glm::vec2 offset = glm::vec2(0),
+                              SceneObject* parent = nullptr) {
         SceneObject& o = make(name, parent ? parent : &canvas_->object());
         RectTransform& r = add<RectTransform>(o);
         r.anchorMin = anchorMin;
@@ -58,7 +59,8 @@ protected:
         return o;
     }
     EventBinding bind(const char* method, ValueList argument = {}) {
-        return {ObjectRef(&recorder_->object()), &UiRecorder::staticType(), Name(method), std::move(argument), 0};
+        return {ObjectRef(&recorder_->object()), &UiRecorder::staticType(), Name(method), std::move(argument),
+                0};
     }
     // Plays input-script lines (times relative to now, in seconds) over the next `seconds`.
     void play(const std::string& lines, double seconds = 0.2) {

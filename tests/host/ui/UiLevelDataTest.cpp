@@ -50,7 +50,8 @@ TEST_F(UiLevelData, HudFromLevelDataLaysOutAndClicks) {
     EXPECT_THAT(host().find("Receiver")->getComponent<UiRecorder>()->calls, ::testing::IsEmpty());
     hud->getComponent<Canvas>()->setEnabled(true);
     play("0.02 mouse down Left\n0.04 mouse up Left");
-    EXPECT_THAT(host().find("Receiver")->getComponent<UiRecorder>()->calls, ::testing::ElementsAre("retry", "Clicked"));
+    EXPECT_THAT(host().find("Receiver")->getComponent<UiRecorder>()->calls,
+                ::testing::ElementsAre("retry", "Clicked"));
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

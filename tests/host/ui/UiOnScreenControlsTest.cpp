@@ -10,7 +10,9 @@
 
 namespace glm {
 // Failures show the vector, not its bytes.
-inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const vec2& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ")";
+}
 }  // namespace glm
 
 namespace gm::test {

@@ -30,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class LabelGui : public Component {
     GM_COMPONENT(LabelGui)
 protected:

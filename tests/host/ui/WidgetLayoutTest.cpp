@@ -20,11 +20,24 @@ struct LayoutCase {
 
 TEST_F(WidgetLayout, AnchorsAndScalingFollowTheScreenSize) {
     const LayoutCase cases[] = {
-        {"reference size", {800, 600}, 0.5f, {{590, 490}, {790, 590}}, {{20, 0}, {780, 300}}, {{670, 515}, {720, 565}}},
-        {"twice the size", {1600, 1200}, 0.5f, {{1180, 980}, {1580, 1180}}, {{40, 0}, {1560, 600}},
+        {"reference size",
+         {800, 600},
+         0.5f,
+         {{590, 490}, {790, 590}},
+         {{20, 0}, {780, 300}},
+         {{670, 515}, {720, 565}}},
+        {"twice the size",
+         {1600, 1200},
+         0.5f,
+         {{1180, 980}, {1580, 1180}},
+         {{40, 0}, {1560, 600}},
          {{1340, 1030}, {1440, 1130}}},
         // Twice as wide only, scaled with the height: scale 1, the panel follows its corner.
-        {"wide, by height", {1600, 600}, 1.0f, {{1390, 490}, {1590, 590}}, {{20, 0}, {1580, 300}},
+        {"wide, by height",
+         {1600, 600},
+         1.0f,
+         {{1390, 490}, {1590, 590}},
+         {{20, 0}, {1580, 300}},
          {{1470, 515}, {1520, 565}}},
     };
     SceneObject& panel = widgetObject("Panel", {1, 1}, {1, 1}, {200, 100}, {-10, -10});

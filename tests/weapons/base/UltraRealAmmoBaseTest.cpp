@@ -2,17 +2,15 @@
 // its push; muzzle flash; fire sound), with the draws in their order, and what a hit does.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "fixtures/HostFixture.h"
 #include "host/audio/Audio.h"
@@ -50,7 +48,8 @@ const char* kHit = R"({"object": {"name": "Spark"}})";
 // An ammunition template; `fields` adds to the damage amount of 7.
 std::string ammoText(const std::string& fields) {
     return R"({"object": {"name": "Bullet", "components": [{"type": "UltraReal.WeaponSystem.UltraRealAmmoBase",
-        "fields": {"_damageAmount": 7)" + (fields.empty() ? "" : ", " + fields) + "}}]}}";
+        "fields": {"_damageAmount": 7)" +
+           (fields.empty() ? "" : ", " + fields) + "}}]}}";
 }
 const std::string kFull = R"("_fireSound": {"sound": "bang"}, "_shellCasing": {"template": "Casing"},
     "_muzzleFlashTemplate": {"template": "Flash"}, "_hitTemplate": {"template": "Spark"})";
@@ -259,7 +258,8 @@ TEST_F(UltraRealAmmoBaseTest, TheFlashIsMadeAtTheMuzzleAndStaysWhenTheGunMoves) 
     EXPECT_EQ(flash->parent(), nullptr);
     const glm::vec3 at = muzzle_->transform().position();
     EXPECT_LT(glm::length(flash->transform().position() - at), 1e-5f);
-    EXPECT_LT(angleBetween(flash->transform().rotation(), muzzleRotation()), 1e-3f) << "the spread turns the projectile only";
+    EXPECT_LT(angleBetween(flash->transform().rotation(), muzzleRotation()), 1e-3f)
+        << "the spread turns the projectile only";
     gun_->transform().setPosition({0, 0, 0});
     EXPECT_LT(glm::length(flash->transform().position() - at), 1e-5f);
 

@@ -53,12 +53,12 @@ TEST_F(UltraRealDamageBaseTest, DamageLowersHealthToNoLessThanZeroAndDeathComesB
         Events events;
     };
     const Case cases[] = {
-        {3, 5, 0, {"death at 0", "damaged 5"}},   // overkill
-        {3, 3, 0, {"death at 0", "damaged 3"}},   // exactly to zero
-        {0, 2, 0, {"death at 0", "damaged 2"}},   // already dead: dies again
+        {3, 5, 0, {"death at 0", "damaged 5"}},  // overkill
+        {3, 3, 0, {"death at 0", "damaged 3"}},  // exactly to zero
+        {0, 2, 0, {"death at 0", "damaged 2"}},  // already dead: dies again
         {0, 0, 0, {"death at 0", "damaged 0"}},
         {10, 2.5f, 7.5f, {"damaged 2.5"}},
-        {3, -4, 7, {"damaged -4"}},               // negative damage heals
+        {3, -4, 7, {"damaged -4"}},  // negative damage heals
         {-1, -4, 3, {"damaged -4"}},
     };
     for (const Case& c : cases) {
