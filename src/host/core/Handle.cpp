@@ -36,10 +36,6 @@ SlotTable& componentSlots() {
     return table;
 }
 
-}  // namespace gm::detail
-
-namespace gm::detail {
-
 void emptyReferenceDereferenced(std::string_view typeName) {
     // Straight to stderr: a handle knows no host, so there is no log to write to.
     std::fprintf(stderr, "fatal: empty reference to %.*s dereferenced\n", static_cast<int>(typeName.size()),

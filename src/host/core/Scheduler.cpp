@@ -276,7 +276,8 @@ void Scheduler::runDue() {
 
     // Delayed destruction first: what is destroyed now is gone before calls and sequences run.
     if (!destroys_.empty()) {
-        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy>& due = dueDestroys_;  // reused: no allocation once it has grown
+        due.clear();
         std::erase_if(destroys_, [&](const PendingDestroy& d) {
             if (d.due > now) return false;
             due.push_back(d);

@@ -119,7 +119,8 @@ private:
     bool fullReported_ = false;  // refusals are silent until the queue drains to half its cap
     std::vector<PendingDestroy> destroys_;
     std::vector<std::unique_ptr<Running>> sequences_;
-    std::vector<DueCall> dueScratch_;  // reused by runDue
+    std::vector<DueCall> dueScratch_;          // reused by runDue
+    std::vector<PendingDestroy> dueDestroys_;  // reused by runDue
     std::uint64_t nextOrder_ = 0;
     std::uint64_t endPasses_ = 0;
     int runningPasses_ = 0;
