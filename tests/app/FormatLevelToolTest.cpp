@@ -1,10 +1,10 @@
 // tools/format-level as a designer runs it: --check names what is off and writes nothing; without it
 // the files off the layout are rewritten; a file it cannot read is named and left as it was.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "fixtures/RunGame.h"
 
@@ -18,7 +18,8 @@ protected:
     FormatLevelTool() : dir_(fs::temp_directory_path() / ("gravemoor-format-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "levels" / "templates");
-        write("levels/Tidy.json", "{\n  \"objects\": [\n    {\"name\": \"A\", \"position\": [1, 2, 3]}\n  ]\n}\n");
+        write("levels/Tidy.json",
+              "{\n  \"objects\": [\n    {\"name\": \"A\", \"position\": [1, 2, 3]}\n  ]\n}\n");
         write("levels/templates/Messy.json", "{\"object\": {\"position\": [1,\n 2,\n 3], \"name\": \"B\"}}");
         write("levels/Broken.json", "{\"objects\": [");
     }
@@ -50,7 +51,8 @@ TEST_F(FormatLevelTool, RewritesWhatIsOffAndLeavesWhatItCannotRead) {
     EXPECT_EQ(read("levels/templates/Messy.json"),
               "{\n  \"object\": {\"name\": \"B\", \"position\": [1, 2, 3]}\n}\n");
     EXPECT_EQ(read("levels/Broken.json"), "{\"objects\": [");
-    EXPECT_FALSE(fs::exists(dir_ / "levels" / "templates" / "Messy.json.format-level")) << "no temporary file left";
+    EXPECT_FALSE(fs::exists(dir_ / "levels" / "templates" / "Messy.json.format-level"))
+        << "no temporary file left";
 
     fs::remove(dir_ / "levels" / "Broken.json");
     r = run({"--check", (dir_ / "levels").string()});

@@ -1,6 +1,6 @@
 #include "host/level/LevelJson.h"
 
-#include <set>
+#include <algorithm>
 #include <vector>
 
 namespace gm::level {
@@ -14,20 +14,28 @@ struct DuplicateKey {
 }  // namespace
 
 std::optional<Json> parseLevelJson(std::string_view text, const std::string& fileName, std::string* error) {
-    // One set of keys per object being read; the callback sees every key before its value.
-    std::vector<std::set<std::string>> open;
+    // The keys of the objects being read, innermost last, and where each object's keys begin: objects
+    // are small, so a look along the innermost one's keys beats a set (and allocates nothing for the
+    // usual short key).
+    std::vector<std::string> keys;
+    std::vector<std::size_t> starts;
     auto onEvent = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
-                open.emplace_back();
+                starts.push_back(keys.size());
                 break;
             case Json::parse_event_t::object_end:
-                open.pop_back();
+                keys.resize(starts.back());
+                starts.pop_back();
                 break;
-            case Json::parse_event_t::key:
-                if (!open.back().insert(parsed.get<std::string>()).second)
-                    throw DuplicateKey{parsed.get<std::string>()};
+            case Json::parse_event_t::key: {
+                const std::string& key = parsed.get_ref<const std::string&>();
+                if (std::find(keys.begin() + static_cast<std::ptrdiff_t>(starts.back()), keys.end(), key) !=
+                    keys.end())
+                    throw DuplicateKey{key};
+                keys.push_back(key);
                 break;
+            }
             default:
                 break;
         }
