@@ -3,18 +3,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/level/LevelNames.h"
 #include "host/level/LevelParser.h"
 
 namespace gm {
 
+using level::inQuotes;
 using level::Json;
 using level::Refusal;
 
 namespace {
-
-std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
 
 bool readFile(const std::filesystem::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);

@@ -21,6 +21,11 @@ std::optional<int> layerNamed(std::string_view name);
 // case ignored), or "" when none is near.
 std::string didYouMean(std::string_view wanted, const std::vector<std::string_view>& known);
 
+// `"name"`: how error lines quote what the file said.
+inline std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
 // `"A", "B" or "C"`, for an error that lists what is allowed.
 std::string listOfNames(const std::vector<std::string_view>& names);
 std::vector<std::string_view> namesOf(std::span<const EnumName> names);

@@ -22,15 +22,17 @@ constexpr std::string_view kPlacedKeys[] = {
 constexpr std::string_view kOverrideKeys[] = {kNoteKey, "path", "active", "components"};
 constexpr std::string_view kComponentKeys[] = {kNoteKey, "type", "enabled", "fields"};
 
-std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
 glm::quat fromEuler(glm::vec3 degrees) {
     // Roll, then pitch, then yaw, about the world axes (the game's one convention, see Transform.h).
     const glm::vec3 r = glm::radians(degrees);
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+// A template's internal links, moved along with its objects to where the copy starts.
+void shift(PreparedValue& v, int offset) {
+    if (v.node >= 0) v.node += offset;
+    for (PreparedValue& item : v.items) shift(item, offset);
 }
 
 }  // namespace
@@ -254,16 +256,12 @@ void LevelParser::placeTemplate(const Json& o, int parent) {
     // Copy the template's objects in, their internal links shifted to the new places.
     const int offset = static_cast<int>(objects_.size());
     const auto& source = t->nodes();
-    std::function<void(PreparedValue&)> shift = [&](PreparedValue& v) {
-        if (v.node >= 0) v.node += offset;
-        for (PreparedValue& item : v.items) shift(item);
-    };
     for (const PreparedObject& n : source) {
         PreparedObject copy = n;
         copy.id.clear();  // ids of the template belong to its own file
         copy.parent = copy.parent >= 0 ? copy.parent + offset : parent;
         for (PreparedComponent& c : copy.components)
-            for (PreparedField& f : c.fields) shift(f.value);
+            for (PreparedField& f : c.fields) shift(f.value, offset);
         objects_.push_back(std::move(copy));
     }
     const int root = offset;

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::string_view kCallKeys[] = {kNoteKey, "target", "component", "method", "argument", "time"};
 
-std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
 const char* jsonKind(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null:
