@@ -14,7 +14,12 @@
 // Addresses are http:// or https:// (certificates checked against the system's store), with an
 // optional port, path and query. The address goes on the wire as the caller built it, escapes and
 // "+" included; only bytes that cannot stand in a request line (controls, space, DEL, bytes above
-// 0x7E) are percent-encoded. A fragment ("#...") is not sent. Redirects are followed.
+// 0x7E) are percent-encoded. A fragment ("#...") is not sent. Redirects are followed, at most
+// Web::kMaxRedirects of them.
+//
+// A server is not trusted to be sane: everything read for a reply is capped (each status line, the
+// heads, and all bytes together), and the whole request, redirects included, ends by its deadline
+// however slowly the server sends.
 
 #include <atomic>
 #include <cstddef>
@@ -29,7 +34,12 @@ namespace gm {
 struct WebOptions {
     double connectTimeoutSeconds = 5;     // > 0; to open the connection (and the secure handshake)
     double readTimeoutSeconds = 10;       // > 0; longest wait for the next data of the reply (or to send)
+    double deadlineSeconds = 15;          // > 0; the whole request, redirects included, ends by then
     std::size_t maxReplyBytes = 1 << 20;  // a longer reply body (after decompression) fails as too large
+    // Status lines and headers of one reply, all its heads together (a "100 Continue" head comes
+    // before the real one). Everything read for one reply, chunk framing included, is capped at
+    // maxHeadBytes + 2 * maxReplyBytes.
+    std::size_t maxHeadBytes = 64 << 10;
 };
 
 class WebRequest {
@@ -41,8 +51,10 @@ public:
     // The HTTP status of the reply (after redirects); 0 when no reply came.
     int status() const { return done() ? status_ : 0; }
     // "" for a 2xx reply; otherwise one line saying why: "HTTP 404", "connection refused or host not
-    // found", "connect timed out", "timed out waiting for the reply", "reply too large", "bad address:
-    // ...", "cancelled" (the game quit while it ran), or the transport's own reason.
+    // found", "connect timed out", "timed out waiting for the reply", "no complete reply within 15 s"
+    // (the deadline), "reply too large ...", "reply status line too long ...", "reply headers too
+    // large ...", "too many redirects ...", "bad address: ...", "bad redirect: ...", "cancelled" (the
+    // game quit while it ran), or the transport's own reason.
     const std::string& error() const { return done() ? error_ : kNothing; }
     bool ok() const { return done() && error_.empty(); }
     const std::string& url() const { return url_; }
@@ -69,6 +81,9 @@ class Web {
 public:
     // How long the destructor waits for running requests once it has cancelled them.
     static constexpr double kQuitGraceSeconds = 0.25;
+    // A longer status line fails the request (real ones are about 20 bytes).
+    static constexpr std::size_t kMaxStatusLineBytes = 1024;
+    static constexpr int kMaxRedirects = 10;
 
     explicit Web(WebOptions options = {});
     // The game's requester while it lives (the one made last), for components: the program makes
