@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
 #include <cerrno>
@@ -254,22 +255,32 @@ public:
     GuardedStream& operator=(const GuardedStream&) = delete;
 
     bool is_readable() const override {
-        return (ssl_ && SSL_pending(ssl_) > 0) || wait(POLLIN, guard_.options.readTimeoutSeconds);
+        return bufferStart_ < bufferEnd_ || (ssl_ && SSL_pending(ssl_) > 0) ||
+               wait(POLLIN, guard_.options.readTimeoutSeconds);
     }
     bool is_writable() const override { return wait(POLLOUT, guard_.options.readTimeoutSeconds); }
 
+    // The library reads heads and chunk lines a byte at a time: they are served from a buffer
+    // filled by one wait and one read from the socket.
     ssize_t read(char* data, std::size_t size) override {
-        if (!guard_.failure.empty()) return -1;
-        const ssize_t n = ssl_ ? secureStep(data, size, SSL_read)
-                               : plainStep(POLLIN, [&] { return ::recv(sock_, data, size, 0); });
-        if (n > 0) {
-            std::string why = meter_.take({data, static_cast<std::size_t>(n)});
-            if (!why.empty()) {
+        if (bufferStart_ == bufferEnd_) {
+            if (!guard_.failure.empty()) return -1;
+            char* const into = buffer_.data();
+            const std::size_t room = buffer_.size();
+            const ssize_t n = ssl_ ? secureStep(into, room, SSL_read)
+                                   : plainStep(POLLIN, [&] { return ::recv(sock_, into, room, 0); });
+            if (n <= 0) return n;
+            if (std::string why = meter_.take({into, static_cast<std::size_t>(n)}); !why.empty()) {
                 guard_.fail(std::move(why));
                 return -1;
             }
+            bufferStart_ = 0;
+            bufferEnd_ = static_cast<std::size_t>(n);
         }
-        return n;
+        const std::size_t count = std::min(size, bufferEnd_ - bufferStart_);
+        std::copy_n(buffer_.data() + bufferStart_, count, data);
+        bufferStart_ += count;
+        return static_cast<ssize_t>(count);
     }
 
     ssize_t write(const char* data, std::size_t size) override {
@@ -365,6 +376,9 @@ private:
     Guard& guard_;
     ReplyMeter meter_;
     int flags_ = -1;
+    std::array<char, 4096> buffer_;
+    std::size_t bufferStart_ = 0;  // what is left to hand out is [bufferStart_, bufferEnd_)
+    std::size_t bufferEnd_ = 0;
 };
 
 // The library's client (plain or TLS) with its socket stream replaced by a GuardedStream. The

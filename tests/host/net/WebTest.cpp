@@ -3,11 +3,16 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "fixtures/HostFixture.h"
@@ -58,11 +63,74 @@ public:
         fd_ = -1;
     }
     int port() const { return port_; }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// A server on loopback that answers one connection with whatever its script sends, for replies no
+// sane server makes. The script is handed `send`, which returns false once the client has gone or
+// the server is being torn down; scripts loop a bounded number of times and end by themselves.
+class RawServer {
+public:
+    using Send = std::function<bool(std::string_view)>;
+    using Script = std::function<void(const Send&)>;
+
+    explicit RawServer(Script script) : socket_(true), script_(std::move(script)) {
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawServer() {
+        stopping_ = true;
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(socket_.port()) + "/board"; }
+    std::size_t sentBytes() const { return sent_; }
+
+private:
+    void serve() {
+        pollfd listening{socket_.fd(), POLLIN, 0};
+        for (int i = 0; i < 100 && !stopping_ && ::poll(&listening, 1, 100) == 0; ++i) {
+        }
+        const int client = ::accept(socket_.fd(), nullptr, nullptr);
+        if (client < 0) return;
+        const timeval wait{2, 0};  // a client that stops reading cannot hold a send for longer
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        std::string request;  // read up to the end of the request's head, at most 1 s
+        char buffer[4096];
+        pollfd peer{client, POLLIN, 0};
+        for (int i = 0; i < 100 && request.find("\r\n\r\n") == std::string::npos && ::poll(&peer, 1, 10) >= 0;
+             ++i) {
+            if (!(peer.revents & POLLIN)) continue;
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        script_([&](std::string_view bytes) {
+            while (!bytes.empty() && !stopping_) {
+                const ssize_t n = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+                if (n <= 0) return false;
+                sent_ += static_cast<std::size_t>(n);
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            }
+            return !stopping_;
+        });
+        ::close(client);
+    }
+
+    LoopbackSocket socket_;
+    Script script_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> sent_{0};
+    std::thread thread_;
+};
+
+long peakMemoryKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class WebTest : public HostFixture {
 protected:
@@ -80,6 +148,11 @@ protected:
         server_.Get(R"(/echo/.*)", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.target, "text/plain");
         });
+        server_.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"));
+        });
+        server_.Get("/loop",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         serverThread_ = std::thread([this] { server_.listen_after_bind(); });
         for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(2ms);
@@ -232,6 +305,147 @@ TEST_F(WebTest, QuittingCancelsARunningRequestWithoutWaitingForItsTimeout) {
     EXPECT_LT(seconds, 10.0) << "far below the 60 s read timeout";
     ASSERT_TRUE(request->done());
     EXPECT_EQ(request->error(), "cancelled");
+}
+
+TEST_F(WebTest, RedirectsAreFollowedWithinBounds) {
+    RawServer hostile(
+        [](const RawServer::Send& send) { send("HTTP/1.1 200 " + std::string(50'000, 'x') + "\r\n\r\n"); });
+    struct Case {
+        std::string url;
+        std::string error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {local("/redirect?to=/board"), "", "Ann|120|5|hi|today\nBob|300\n"},
+        {local("/redirect?to=") + local("/echo/moved"), "", "/echo/moved"},
+        {local("/loop"), "too many redirects (over 10)", ""},
+        {local("/redirect?to=ftp://127.0.0.1/board"), "bad redirect: only http and https are fetched", ""},
+        // The reply at the end of a redirect to another server is held to the same caps.
+        {local("/redirect?to=") + hostile.url(), "reply status line too long (over 1024 bytes)", ""},
+    };
+    for (const Case& c : cases) {
+        WebFetcher& f = fetch(c.url);
+        EXPECT_EQ(f.request->error(), c.error) << c.url;
+        EXPECT_EQ(f.request->text(), c.text) << c.url;
+    }
+}
+
+// Replies as only a broken or hostile server sends them, and the odd but valid ones around the caps.
+TEST_F(WebTest, RepliesAreReadWithinCapsAndTheDeadline) {
+    const std::string head = "HTTP/1.1 200 OK\r\n";
+    struct Case {
+        const char* name;
+        RawServer::Script script;
+        double deadlineSeconds;
+        std::string error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a 50 kB status line",
+         [](const RawServer::Send& send) { send("HTTP/1.1 200 " + std::string(50'000, 'x') + "\r\n\r\n"); },
+         3, "reply status line too long (over 1024 bytes)", ""},
+        {"a 50 kB line where a status line follows a 100 Continue",
+         [](const RawServer::Send& send) {
+             send("HTTP/1.1 100 Continue\r\nX: y\r\n" + std::string(50'000, 'x') + "\r\n\r\n");
+         },
+         3, "reply status line too long (over 1024 bytes)", ""},
+        {"100,000 header lines",
+         [&](const RawServer::Send& send) {
+             if (!send(head)) return;
+             for (int i = 0; i < 100'000 && send("X-Filler-" + std::to_string(i) + ": y\r\n"); ++i) {
+             }
+         },
+         3, "reply headers too large (over 65536 bytes)", ""},
+        {"endless 100 Continue heads",
+         [](const RawServer::Send& send) {
+             for (int i = 0; i < 100'000 && send("HTTP/1.1 100 Continue\r\n\r\n"); ++i) {
+             }
+         },
+         3, "reply headers too large (over 65536 bytes)", ""},
+        {"a chunk size line that never ends",
+         [&](const RawServer::Send& send) {
+             if (!send(head + "Transfer-Encoding: chunked\r\n\r\n")) return;
+             for (int i = 0; i < 64 && send(std::string(64 << 10, 'f')); ++i) {
+             }
+         },
+         3, "reply too large (over 2162688 bytes read in all)", ""},
+        {"one byte every 50 ms",
+         [&](const RawServer::Send& send) {
+             const std::string reply = head + "Content-Length: 5\r\n\r\nhello";
+             for (char c : reply) {
+                 if (!send({&c, 1})) return;
+                 std::this_thread::sleep_for(50ms);
+             }
+         },
+         0.5, "no complete reply within 0.5 s", ""},
+        {"a head and then silence",
+         [&](const RawServer::Send& send) {
+             if (!send(head + "Content-Length: 5\r\n\r\nhe")) return;
+             for (int i = 0; i < 100 && send(""); ++i) std::this_thread::sleep_for(20ms);
+         },
+         0.3, "no complete reply within 0.3 s", ""},
+        {"a 100 Continue, then the reply",
+         [](const RawServer::Send& send) {
+             send("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+         },
+         3, "", "ok"},
+        {"heads just under the cap",
+         [&](const RawServer::Send& send) {
+             std::string reply = head;
+             for (int i = 0; i < 600; ++i) reply += "X-Filler: " + std::string(88, 'y') + "\r\n";
+             send(reply + "Content-Length: 2\r\n\r\nok");
+         },
+         3, "", "ok"},
+        {"a chunked reply",
+         [&](const RawServer::Send& send) {
+             send(head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+         },
+         3, "", "hello"},
+        {"a reply that ends when the server closes",
+         [&](const RawServer::Send& send) { send(head + "\r\nhello"); }, 3, "", "hello"},
+    };
+    const long memoryBefore = peakMemoryKiB();
+    for (const Case& c : cases) {
+        RawServer server(c.script);
+        WebOptions options;
+        options.readTimeoutSeconds =
+            10;  // longer than every deadline: only the deadline can end a slow reply
+        options.deadlineSeconds = c.deadlineSeconds;
+        Web web(options);
+        WebFetcher& f = makeWith<WebFetcher>("Fetcher");
+        const auto start = std::chrono::steady_clock::now();
+        f.startSequence(f.Fetch(web, server.url()));
+        for (int i = 0; i < 1000 && !f.finished; ++i) {
+            frames(1);
+            std::this_thread::sleep_for(5ms);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(f.finished) << c.name;
+        EXPECT_GE(f.finishedAtFrame, static_cast<std::uint64_t>(seconds / 0.02))
+            << c.name << ": frames kept running while the request waited";
+        EXPECT_EQ(f.request->error(), c.error) << c.name;
+        EXPECT_EQ(f.request->text(), c.text) << c.name;
+        EXPECT_LT(seconds, c.deadlineSeconds + 1) << c.name;
+    }
+    EXPECT_LT(peakMemoryKiB() - memoryBefore, 64 << 10) << "peak memory grew by more than 64 MB";
+}
+
+// Far more header bytes than the cap are offered: the request must stop reading them, not keep them.
+TEST_F(WebTest, EndlessHeadersAreCutOffAtTheCap) {
+    constexpr std::size_t kOffered = 200u << 20;
+    RawServer server([](const RawServer::Send& send) {
+        std::string lines;
+        for (int i = 0; i < 1000; ++i) lines += "X-Filler: " + std::to_string(i) + "\r\n";
+        if (!send("HTTP/1.1 200 OK\r\n")) return;
+        for (std::size_t sent = 0; sent < kOffered && send(lines); sent += lines.size()) {
+        }
+    });
+    const long memoryBefore = peakMemoryKiB();
+    WebFetcher& f = fetch(server.url());
+    EXPECT_EQ(f.request->error(), "reply headers too large (over 65536 bytes)");
+    EXPECT_LT(peakMemoryKiB() - memoryBefore, 64 << 10) << "peak memory grew by more than 64 MB";
+    EXPECT_LT(server.sentBytes(), kOffered / 4) << "the client stopped taking them";
 }
 
 }  // namespace
