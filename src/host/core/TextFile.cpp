@@ -15,7 +15,8 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string* error) {
+bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                  std::string* error) {
     out.clear();
     // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for one.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -11,7 +11,8 @@ namespace gm {
 
 // The whole content of `file` into `out`; false with *error set to one line "file: why" (cannot be
 // read, not a regular file, larger than `maxBytes` naming the limit) and `out` left empty.
-bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string* error);
+bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                  std::string* error);
 
 // "12 MiB", "64 KiB", "300 bytes": how refusals name a size limit.
 std::string sizeText(std::size_t bytes);

@@ -1,13 +1,12 @@
 // Reading a named file without trusting it: only regular files, only up to the cap, never waiting on
 // a FIFO, and one line saying what is wrong.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "host/core/TextFile.h"
 
@@ -32,11 +31,14 @@ TEST(TextFile, ReadsARegularFileUpToItsCapAndRefusesEverythingElse) {
         std::string error;
     };
     const Case cases[] = {
-        {dir / "level.json", 19, (dir / "level.json").string() + ": larger than 19 bytes, the most that is read"},
+        {dir / "level.json", 19,
+         (dir / "level.json").string() + ": larger than 19 bytes, the most that is read"},
         {dir, 1 << 20, dir.string() + ": not a regular file"},
-        {dir / "pipe", 1 << 20, (dir / "pipe").string() + ": not a regular file"},  // no writer: must not wait
+        {dir / "pipe", 1 << 20,
+         (dir / "pipe").string() + ": not a regular file"},  // no writer: must not wait
         {"/dev/zero", 64 << 20, "/dev/zero: not a regular file"},
-        {dir / "missing.json", 1 << 20, (dir / "missing.json").string() + ": cannot be read (No such file or directory)"},
+        {dir / "missing.json", 1 << 20,
+         (dir / "missing.json").string() + ": cannot be read (No such file or directory)"},
     };
     for (const Case& c : cases) {
         text = "stale";
