@@ -6,10 +6,21 @@
 
 #include <string_view>
 
+#include "host/core/Log.h"
+
 namespace gm::fuzz {
 
 // Prints the broken promise and aborts.
 [[noreturn]] void fail(std::string_view what);
+
+// Error and log lines are read line by line: no line feed or carriage return inside one.
+bool oneLine(std::string_view text);
+
+// Drops every log line, failing on one that holds a line break.
+class OneLineSink final : public LogSink {
+public:
+    void write(LogLevel level, std::string_view text) override;
+};
 
 // The level reader: the input read as a scene file and as a template file.
 void levelParse(std::string_view input);

@@ -13,19 +13,10 @@ namespace gm::fuzz {
 
 namespace {
 
-class OneLineSink final : public LogSink {
-public:
-    void write(LogLevel, std::string_view text) override {
-        if (text.find_first_of("\r\n") != std::string_view::npos)
-            fail("a log line holds a line break: " + std::string(text));
-    }
-};
-
 void checkRefusal(bool accepted, const std::string& error, const char* what) {
     if (accepted) return;
     if (error.empty()) fail(std::string(what) + " refused without a reason");
-    if (error.find_first_of("\r\n") != std::string::npos)
-        fail(std::string(what) + " refused with more than one line: " + error);
+    if (!oneLine(error)) fail(std::string(what) + " refused with more than one line: " + error);
 }
 
 }  // namespace

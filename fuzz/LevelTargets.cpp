@@ -31,18 +31,6 @@ LevelLibrary& library() {
     return *lib;
 }
 
-bool oneLine(std::string_view text) {
-    return text.find_first_of("\r\n") == std::string_view::npos;
-}
-
-// Drops every line, but a line must be one line: the log is read line by line.
-class OneLineSink final : public LogSink {
-public:
-    void write(LogLevel, std::string_view text) override {
-        if (!oneLine(text)) fail("a log line holds a line break: " + std::string(text));
-    }
-};
-
 bool finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
