@@ -1,12 +1,14 @@
 # One-command entry points. Each installs what is missing, configures and builds as needed.
 BUILD_DIR    ?= build
 ASAN_DIR     ?= build-sanitize
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 # Straight into the level until the launch screen that loads it is built.
 RUN_ARGS     ?= --scene BigScene
 
-.PHONY: all build deps run test sanitize bench clean format check-format
+.PHONY: all build deps run test sanitize fuzz bench clean format check-format
 
 all: build
 
@@ -32,6 +34,14 @@ sanitize: deps
 	@cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 600
 
+# libFuzzer needs clang: a build of its own, every object instrumented, the gcc builds untouched. Without
+# -Werror, so a warning only clang raises cannot stop the fuzzing. FUZZ_TARGETS picks some (fuzz/run).
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DGRAVEMOOR_FUZZ=ON -DGRAVEMOOR_WERROR=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	@FUZZ_DIR=$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run $(FUZZ_TARGETS)
+
 bench: build
 	./$(BUILD_DIR)/gravemoor_bench $(BENCH_ARGS)
 
@@ -44,4 +54,4 @@ check-format: deps
 	@tools/check-format
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

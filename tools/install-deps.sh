@@ -13,6 +13,7 @@ packages=(
   libcpp-httplib-dev libssl-dev
   xvfb xauth
   clang-format
+  clang-14 libclang-rt-14-dev  # make fuzz: clang with libFuzzer and the sanitizers' runtimes
 )
 
 missing=()
