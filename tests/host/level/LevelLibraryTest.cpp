@@ -317,7 +317,7 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
          "Test.json: A: unknown key \"positon\" (did you mean \"position\"?)"},
         {"missing template", R"({"objects": [{"template": "Nope"}]})",
          "Test.json: (top level): template \"Nope\" cannot be used (" +
-             (dir_ / "templates" / "Nope.json").string() + ": cannot be read)"},
+             (dir_ / "templates" / "Nope.json").string() + ": cannot be read (No such file or directory))"},
         {"bad override path", R"({"objects": [{"template": "Crate", "overrides": [{"path": "Lidd"}]}]})",
          "Test.json: Crate: override path \"Lidd\" is not in the template"},
         {"unknown asset",
