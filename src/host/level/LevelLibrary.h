@@ -57,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "host/level/LevelJson.h"
 #include "host/level/Template.h"
 
 namespace gm {
