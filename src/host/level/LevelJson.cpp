@@ -101,10 +101,14 @@ private:
         return &object.back().second;
     }
 
+    bool counted() {
+        if (++values_ <= kMaxLevelValues) return true;
+        return refuse("more than " + std::to_string(kMaxLevelValues) +
+                      " values, the most a level file may hold");
+    }
+
     bool add(Json&& v) {
-        if (++values_ > kMaxLevelValues)
-            return refuse("more than " + std::to_string(kMaxLevelValues) +
-                          " values, the most a level file may hold");
+        if (!counted()) return false;
         place(std::move(v));
         return true;
     }
@@ -114,9 +118,7 @@ private:
         if (open_.size() >= static_cast<std::size_t>(kMaxLevelNesting))
             return refuse("lists and objects nest more than " + std::to_string(kMaxLevelNesting) +
                           " deep, the most a level file may");
-        if (++values_ > kMaxLevelValues)
-            return refuse("more than " + std::to_string(kMaxLevelValues) +
-                          " values, the most a level file may hold");
+        if (!counted()) return false;
         Json* placed = place(std::move(v));
         open_.push_back({placed, object ? keys_.size() : 0, nullptr});
         return true;

@@ -33,7 +33,7 @@ glm::quat fromEuler(glm::vec3 degrees) {
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
-// A limit for an error line: 1e+06, 100000.
+// A limit for an error line, as short as it reads back: 1e+06.
 std::string numberText(double d) {
     char buffer[32];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, d).ptr);
