@@ -12,24 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/core/TextFile.h"
 #include "host/level/LevelFormat.h"
+#include "host/level/LevelJson.h"
+#include "host/level/LevelNames.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool readText(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
-}
 
 // Writes beside the file and renames over it, so a failed write never leaves half a level.
 bool writeText(const fs::path& file, const std::string& text) {
@@ -79,9 +72,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (const fs::path& file : files) {
+        // The same limits as the game's (LevelLibrary.h): a file the game would refuse is not rewritten.
         std::string text, error;
-        if (!readText(file, text)) {
-            std::cerr << file.string() << ": cannot be read\n";
+        if (!gm::readTextFile(file, gm::level::kMaxLevelFileBytes, text, &error)) {
+            std::cerr << gm::level::escaped(error) << "\n";
             status = 2;
             continue;
         }
@@ -93,13 +87,14 @@ int main(int argc, char** argv) {
         }
         if (*formatted == text) continue;
         if (check) {
-            std::cout << file.string() << ": not in the level layout (tools/format-level rewrites it)\n";
+            std::cout << gm::level::escaped(file.string())
+                      << ": not in the level layout (tools/format-level rewrites it)\n";
             status = std::max(status, 1);
         } else if (!writeText(file, *formatted)) {
-            std::cerr << file.string() << ": cannot be written\n";
+            std::cerr << gm::level::escaped(file.string()) << ": cannot be written\n";
             status = 2;
         } else {
-            std::cout << "formatted " << file.string() << "\n";
+            std::cout << "formatted " << gm::level::escaped(file.string()) << "\n";
         }
     }
     return status;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/level/LevelJson.h"
+#include "host/level/LevelNames.h"
 
 namespace gm {
 
@@ -143,7 +144,7 @@ std::optional<std::string> formatLevelText(std::string_view text, const std::str
     try {
         write(out, *doc, Place::Structure, 0, 0, true);
     } catch (const Json::exception& e) {  // not expected: the reader has checked the text already
-        *error = fileName + ": " + e.what();
+        *error = level::escaped(fileName) + ": " + level::escaped(e.what());
         return std::nullopt;
     }
     out += "\n";

@@ -1,26 +1,35 @@
 #include "host/level/LevelLibrary.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "host/core/TextFile.h"
 #include "host/level/LevelNames.h"
 #include "host/level/LevelParser.h"
 
 namespace gm {
 
+using level::escaped;
 using level::inQuotes;
 using level::Json;
 using level::Refusal;
 
 namespace {
 
-bool readFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+// A level file's text, or false with one line: not there, not a regular file, past the size limit.
+bool readFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+    if (readTextFile(file, level::kMaxLevelFileBytes, out, error)) return true;
+    *error = escaped(*error);  // the file's name is the player's, and may hold anything
+    return false;
+}
+
+// Why a scene's name cannot be a file of assets/scenes ("" when it can). Scene names are the game's
+// own ("Start New"), so spaces stay allowed; nothing may lead out of the folder.
+std::string sceneNameProblem(std::string_view name) {
+    if (name.empty()) return "is empty";
+    if (name.size() > level::kMaxSceneNameBytes)
+        return "is longer than " + std::to_string(level::kMaxSceneNameBytes) + " bytes";
+    if (name.front() == '.') return "begins with \".\"";
+    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return "has \"/\", \"\\\" or a NUL";
+    return {};
 }
 
 }  // namespace
@@ -32,25 +41,27 @@ LevelLibrary::LevelLibrary(std::filesystem::path assetsDir) : assetsDir_(std::mo
 bool LevelLibrary::loadSceneList(std::string* error) {
     const std::filesystem::path file = assetsDir_ / "scenes" / "index.json";
     std::string text;
-    if (!readFile(file, text)) {
-        *error = file.string() + ": cannot be read";
-        return false;
-    }
+    if (!readFile(file, text, error)) return false;
     const std::optional<Json> doc = level::parseLevelJson(text, file.string(), error);
     if (!doc) return false;
+    const std::string name = escaped(file.string());
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
-        *error = file.string() + ": expects {\"scenes\": [names in build order]}";
+        *error = name + ": expects {\"scenes\": [names in build order]}";
         return false;
     }
     for (auto it = doc->begin(); it != doc->end(); ++it)
         if (it.key() != "scenes" && it.key() != level::kNoteKey) {
-            *error = file.string() + ": unknown key \"" + it.key() + "\"";
+            *error = name + ": unknown key " + inQuotes(it.key());
             return false;
         }
     std::vector<std::string> names;
     for (const Json& n : (*doc)["scenes"]) {
         if (!n.is_string()) {
-            *error = file.string() + ": every scene name must be a string";
+            *error = name + ": every scene name must be a string";
+            return false;
+        }
+        if (const std::string problem = sceneNameProblem(n.get_ref<const std::string&>()); !problem.empty()) {
+            *error = name + ": the scene name " + inQuotes(n.get_ref<const std::string&>()) + " " + problem;
             return false;
         }
         names.push_back(n.get<std::string>());
@@ -81,8 +92,8 @@ std::shared_ptr<const Template> parseDocument(std::string_view text, const std::
         return parse(*doc);
     } catch (const Refusal& r) {
         *error = r.line;
-    } catch (const Json::exception& e) {  // not expected: every value's kind is checked before it is read
-        *error = fileName + ": " + e.what();
+    } catch (const std::exception& e) {  // not expected: every value's kind is checked before it is read
+        *error = escaped(fileName) + ": " + escaped(e.what());
     }
     return nullptr;
 }
@@ -110,15 +121,16 @@ TemplateRef LevelLibrary::parseTemplate(std::string_view text, const std::string
 std::shared_ptr<const Template> LevelLibrary::sceneFile(const std::filesystem::path& file,
                                                         std::string* error) {
     std::string text;
-    if (!readFile(file, text)) {
-        *error = file.string() + ": cannot be read";
-        return nullptr;
-    }
+    if (!readFile(file, text, error)) return nullptr;
     return parseScene(text, file.filename().string(), error);
 }
 
 std::shared_ptr<const Template> LevelLibrary::scene(std::string_view name, std::string* error) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
+    if (const std::string problem = sceneNameProblem(name); !problem.empty()) {
+        *error = "the scene name " + inQuotes(name) + " " + problem;
+        return nullptr;
+    }
     auto parsed = sceneFile(assetsDir_ / "scenes" / (std::string(name) + ".json"), error);
     if (parsed) scenes_.emplace(std::string(name), parsed);
     return parsed;
@@ -126,17 +138,23 @@ std::shared_ptr<const Template> LevelLibrary::scene(std::string_view name, std::
 
 TemplateRef LevelLibrary::templateNamed(std::string_view name, std::string* error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    if (const std::string problem = level::templateNameProblem(name); !problem.empty()) {
+        *error = inQuotes(name) + " is not a template name: it " + problem;
+        return nullptr;
+    }
     const std::string key(name);
     if (loadingTemplates_.count(key)) {
         *error = "template " + inQuotes(key) + " contains itself";
         return nullptr;
     }
-    const std::filesystem::path file = assetsDir_ / "templates" / (key + ".json");
-    std::string text;
-    if (!readFile(file, text)) {
-        *error = file.string() + ": cannot be read";
+    if (loadingTemplates_.size() >= level::kMaxTemplateNesting) {
+        *error = "templates are placed within templates more than " +
+                 std::to_string(level::kMaxTemplateNesting) + " files deep, the most a level may";
         return nullptr;
     }
+    const std::filesystem::path file = assetsDir_ / "templates" / (key + ".json");
+    std::string text;
+    if (!readFile(file, text, error)) return nullptr;
     loadingTemplates_.insert(key);
     TemplateRef parsed = parseTemplate(text, file.filename().string(), error);
     loadingTemplates_.erase(key);

@@ -30,6 +30,23 @@
 //                "time": seconds } for a wired call.
 //   notes:     "//": "text" (or a list of lines) on any file, object, component, override, "fields" or
 //              call; the only key that is not read. Layer names: level::kLayerNames (LevelNames.h).
+//
+// Limits. Level files come from designers, mods and downloads alike, so each is held to these; past one
+// the file is refused whole with a line naming the limit, before it has cost more than the limit:
+//   - a regular file (no folder, device or FIFO) of at most 16 MiB (level::kMaxLevelFileBytes), text
+//     only: a NUL byte anywhere refuses it;
+//   - lists and objects nest at most 256 deep, and the file holds at most 1,000,000 JSON values
+//     (LevelJson.h), checked while it is parsed;
+//   - objects nest at most kMaxObjectDepth (100) deep, copies of templates included;
+//   - at most kMaxLevelParts (250,000) objects, components and field values (each item of a list one),
+//     every copy of a placed template counted whole: a template placed a million times is refused;
+//   - templates placed within templates at most kMaxTemplateNesting (32) files deep;
+//   - a template name is a plain file name of assets/templates (level::templateNameProblem): letters,
+//     digits, "_", "-" and "." (not first), at most 64 bytes; a scene name has no "/", NUL or leading ".";
+//   - every number read into a float or a vector fits a float; "position" within +-1e6 metres,
+//     "rotation" within +-1e5 degrees, "scale" within +-1e6 (0 and mirroring allowed), a call's "time"
+//     0 to 1e6 seconds; whole numbers fit 32 bits.
+// Every name, key and value an error line quotes is escaped (level::inQuotes), so a refusal is one line.
 
 #include <filesystem>
 #include <functional>
@@ -40,9 +57,23 @@
 #include <string>
 #include <vector>
 
+#include "host/level/LevelJson.h"
 #include "host/level/Template.h"
 
 namespace gm {
+
+namespace level {
+
+inline constexpr int kMaxObjectDepth = 100;
+inline constexpr std::size_t kMaxLevelParts = 250'000;
+inline constexpr std::size_t kMaxTemplateNesting = 32;
+inline constexpr std::size_t kMaxSceneNameBytes = 255;
+inline constexpr double kMaxPositionMetres = 1e6;
+inline constexpr double kMaxRotationDegrees = 1e5;
+inline constexpr double kMaxScale = 1e6;
+inline constexpr double kMaxCallDelaySeconds = 1e6;
+
+}  // namespace level
 
 class LevelLibrary {
 public:
@@ -50,13 +81,13 @@ public:
 
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
-    // The scene list; false with *error set when index.json is missing or malformed.
+    // The scene list; false with *error set (one line) when index.json is missing or malformed.
     bool loadSceneList(std::string* error);
     const std::vector<std::string>& sceneList() const { return sceneList_; }
     int buildIndexOf(std::string_view sceneName) const;  // -1 when not listed
     std::optional<std::string> sceneNameAt(int buildIndex) const;
 
-    // Parsed scenes and templates; nullptr with *error set (one line) when refused.
+    // Parsed scenes and templates; nullptr with *error set (one line) when refused. Throw nothing.
     std::shared_ptr<const Template> scene(std::string_view name, std::string* error);
     std::shared_ptr<const Template> sceneFile(const std::filesystem::path& file, std::string* error);
     TemplateRef templateNamed(std::string_view name, std::string* error);

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/physics/PhysicsWorld.h"
-
 namespace gm::level {
-
-static_assert(kLayerNames[1].value == PhysicsWorld::kIgnoreRaycastLayer, "the ray-ignoring layer has moved");
 
 std::optional<int> layerNamed(std::string_view name) {
     for (const EnumName& n : kLayerNames)
@@ -53,6 +49,65 @@ std::string didYouMean(std::string_view wanted, const std::vector<std::string_vi
         }
     }
     return best.empty() ? std::string() : " (did you mean \"" + std::string(best) + "\"?)";
+}
+
+namespace {
+
+std::string escapedText(std::string_view s, bool quoted) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    auto hex = [&](unsigned char b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
+    };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b == '\n') {
+            out += "\\n";
+        } else if (b == '\r') {
+            out += "\\r";
+        } else if (b == '\t') {
+            out += "\\t";
+        } else if (b < 0x20 || b == 0x7f) {
+            hex(b);
+        } else if (b == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(s[i + 1]) <= 0x9f) {
+            hex(b);  // a C1 control, U+0080..U+009F, in UTF-8
+            hex(static_cast<unsigned char>(s[++i]));
+        } else if (b == '\\' || (quoted && b == '"')) {
+            out += '\\';
+            out += s[i];
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string escaped(std::string_view s) {
+    return escapedText(s, false);
+}
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + escapedText(s, true) + "\"";
+}
+
+std::string templateNameProblem(std::string_view name) {
+    if (name.empty()) return "is empty";
+    if (name.size() > kMaxTemplateNameBytes)
+        return "is longer than " + std::to_string(kMaxTemplateNameBytes) + " bytes";
+    if (name.front() == '.') return "begins with \".\"";
+    for (char c : name)
+        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') && c != '_' &&
+            c != '-' && c != '.')
+            return "has " + inQuotes(std::string_view(&c, 1)) +
+                   " (a template name has letters, digits, \"_\", \"-\" and \".\" only)";
+    if (name.find("..") != std::string_view::npos) return "has \"..\"";
+    return {};
 }
 
 std::string listOfNames(const std::vector<std::string_view>& names) {

@@ -2,6 +2,7 @@
 // Names that level data may write: the layers by name, and the nearest known name to suggest when a
 // designer misspells a key, a field or an enumerated value.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,10 +22,20 @@ std::optional<int> layerNamed(std::string_view name);
 // case ignored), or "" when none is near.
 std::string didYouMean(std::string_view wanted, const std::vector<std::string_view>& known);
 
-// `"name"`: how error lines quote what the file said.
-inline std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
+// What a file said, made safe for one error line (and the game's log): line feeds, carriage returns
+// and tabs as \n \r \t, every other control byte (below 0x20, 0x7f, and the UTF-8 C1 controls such as
+// U+009B, which a terminal may take for an escape sequence) as \xNN, and a backslash doubled. Printed
+// whole: a NUL is \x00, never the end of the text.
+std::string escaped(std::string_view s);
+
+// `"name"`: how error lines quote what the file said; escaped as above, and a `"` as \".
+std::string inQuotes(std::string_view s);
+
+// Why `name` is not the name of a template (""  when it is one): a template is a file of
+// assets/templates, named plainly so that no name reaches outside that folder: letters, digits, "_",
+// "-" and "." (not first), at most kMaxTemplateNameBytes; no "/", no "..", no NUL, not empty.
+inline constexpr std::size_t kMaxTemplateNameBytes = 64;
+std::string templateNameProblem(std::string_view name);
 
 // `"A", "B" or "C"`, for an error that lists what is allowed.
 std::string listOfNames(const std::vector<std::string_view>& names);

@@ -1,13 +1,17 @@
 #include "host/level/LevelParser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 #include "host/level/LevelLibrary.h"
 #include "host/level/LevelNames.h"
+#include "host/physics/PhysicsWorld.h"
 
 namespace gm::level {
+
+static_assert(kLayerNames[1].value == PhysicsWorld::kIgnoreRaycastLayer, "the ray-ignoring layer has moved");
 
 namespace {
 
@@ -29,6 +33,12 @@ glm::quat fromEuler(glm::vec3 degrees) {
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
+// A limit for an error line, as short as it reads back: 1e+06.
+std::string numberText(double d) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, d).ptr);
+}
+
 // A template's internal links, moved along with its objects to where the copy starts.
 void shift(PreparedValue& v, int offset) {
     if (v.node >= 0) v.node += offset;
@@ -39,14 +49,56 @@ void shift(PreparedValue& v, int offset) {
 
 // ---- where, and what went wrong ----------------------------------------------------------------
 
-void LevelParser::refuse(const std::string& where, const std::string& problem) const {
-    throw Refusal{file_ + ": " + (where.empty() ? "" : where + ": ") + problem};
+std::string pathOf(const std::vector<PreparedObject>& nodes, int node) {
+    std::vector<int> chain;
+    for (int n = node; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) chain.push_back(n);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += escaped(nodes[static_cast<std::size_t>(*it)].name);
+    }
+    return path;
+}
+
+std::string refusalLine(const std::string& file, const std::vector<PreparedObject>& nodes, const Where& where,
+                        const std::string& problem) {
+    std::string line = file + ": ";
+    if (where.object == Where::kTopLevel) line += "(top level): ";
+    if (where.object >= 0) line += pathOf(nodes, where.object) + ": ";
+    if (where.component) line += where.component->name() + ": ";
+    if (!where.field.empty()) line += escaped(where.field) + ": ";
+    return line + problem;
+}
+
+LevelParser::LevelParser(LevelLibrary& library, const std::string& fileName)
+    : library_(library), file_(escaped(fileName)) {}
+
+void LevelParser::refuse(const Where& where, const std::string& problem) const {
+    throw Refusal{refusalLine(file_, objects_, where, problem)};
+}
+
+void LevelParser::count(std::size_t parts) {
+    parts_ += parts;
+    if (parts_ > kMaxLevelParts)
+        refuse({}, "more than " + std::to_string(kMaxLevelParts) +
+                       " objects, components and field values (template copies counted), the most a level "
+                       "file may hold");
+}
+
+// `levels` more levels of objects under `parent` (-1: at the top) must stay within the depth limit;
+// so the reader, which recurses once per level, never goes deeper than that either.
+void LevelParser::checkDepth(int parent, int levels) const {
+    const int depth = (parent < 0 ? 0 : depths_[static_cast<std::size_t>(parent)]) + levels;
+    if (depth > kMaxObjectDepth)
+        refuse({parent < 0 ? Where::kTopLevel : parent},
+               "objects nest more than " + std::to_string(kMaxObjectDepth) +
+                   " deep (children of children, template copies included), the most a level may");
 }
 
 // Every key must be one the place knows, or the note key: a misspelt key is refused with the
 // nearest known one, so that nothing a designer wrote is silently ignored.
 void LevelParser::checkKeys(const Json& j, std::span<const std::string_view> known,
-                            const std::string& where) const {
+                            const Where& where) const {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         if (key == kNoteKey) {
@@ -62,32 +114,23 @@ void LevelParser::checkKeys(const Json& j, std::span<const std::string_view> kno
     }
 }
 
-std::string LevelParser::at(int object) const {
-    return object < 0 ? std::string() : objects_[static_cast<std::size_t>(object)].path;
-}
-
-std::string LevelParser::at(int object, const PreparedComponent& c, const std::string& field) const {
-    std::string s = at(object) + ": " + c.type->name();
-    return field.empty() ? s : s + ": " + field;
-}
-
 // ---- files ---------------------------------------------------------------------------------------
 
 std::vector<PreparedObject> LevelParser::parseScene(const Json& doc) {
-    if (!doc.is_object()) refuse("", "a scene file holds an object with \"objects\"");
-    checkKeys(doc, kSceneKeys, "");
+    if (!doc.is_object()) refuse({}, "a scene file holds an object with \"objects\"");
+    checkKeys(doc, kSceneKeys, {});
     auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array()) refuse("", "\"objects\" must be a list of objects");
+    if (objects == doc.end() || !objects->is_array()) refuse({}, "\"objects\" must be a list of objects");
     for (const Json& o : *objects) parseObject(o, -1);
     finish();
     return std::move(objects_);
 }
 
 std::vector<PreparedObject> LevelParser::parseTemplate(const Json& doc) {
-    if (!doc.is_object()) refuse("", "a template file holds an object with \"object\"");
-    checkKeys(doc, kTemplateKeys, "");
+    if (!doc.is_object()) refuse({}, "a template file holds an object with \"object\"");
+    checkKeys(doc, kTemplateKeys, {});
     auto object = doc.find("object");
-    if (object == doc.end()) refuse("", "a template file needs \"object\"");
+    if (object == doc.end()) refuse({}, "a template file needs \"object\"");
     parseObject(*object, -1);
     finish();
     return std::move(objects_);
@@ -96,11 +139,13 @@ std::vector<PreparedObject> LevelParser::parseTemplate(const Json& doc) {
 // ---- objects -------------------------------------------------------------------------------------
 
 int LevelParser::addObject(int parent, const std::string& name) {
+    checkDepth(parent, 1);
+    count(1);
     PreparedObject n;
     n.name = name;
     n.parent = parent;
-    n.path = parent < 0 ? name : objects_[static_cast<std::size_t>(parent)].path + "/" + name;
     objects_.push_back(std::move(n));
+    depths_.push_back(parent < 0 ? 1 : depths_[static_cast<std::size_t>(parent)] + 1);
     return static_cast<int>(objects_.size()) - 1;
 }
 
@@ -108,28 +153,33 @@ void LevelParser::registerId(const Json& o, int object) {
     auto id = o.find("id");
     if (id == o.end()) return;
     if (!id->is_string() || id->get<std::string>().empty())
-        refuse(at(object), "\"id\" must be a non-empty string");
+        refuse({object}, "\"id\" must be a non-empty string");
     const std::string key = id->get<std::string>();
     auto [it, inserted] = ids_.emplace(key, object);
     if (!inserted)
-        refuse(at(object), "duplicate id " + inQuotes(key) + " (first used by " + at(it->second) + ")");
+        refuse({object},
+               "duplicate id " + inQuotes(key) + " (first used by " + pathOf(objects_, it->second) + ")");
     objects_[static_cast<std::size_t>(object)].id = key;
 }
 
 // The keys every object may carry, placed template or not.
 void LevelParser::readPose(const Json& o, int object) {
     PreparedObject& n = objects_[static_cast<std::size_t>(object)];
-    const std::string where = n.path;
-    auto number = [&](const Json& j, const char* what) {
+    const Where where{object};
+    // Checked as read, before any narrowing to float: 1e39 is a double but no float.
+    auto number = [&](const Json& j, const char* what, double most, const char* unit) {
         if (!j.is_number()) refuse(where, std::string(what) + " must be numbers");
-        const float f = j.get<float>();
-        if (!std::isfinite(f)) refuse(where, std::string(what) + " must be finite numbers, not " + j.dump());
-        return f;
+        const double d = j.get<double>();
+        if (!(std::abs(d) <= most))
+            refuse(where, std::string(what) + " must be numbers from -" + numberText(most) + " to " +
+                              numberText(most) + unit + ", not " + shownJson(j));
+        return static_cast<float>(d);
     };
-    auto vec3 = [&](const Json& j, const char* what) {
+    auto vec3 = [&](const Json& j, const char* what, double most, const char* unit) {
         if (!j.is_array() || j.size() != 3)
             refuse(where, std::string(what) + " must be a list of three numbers");
-        return glm::vec3(number(j[0], what), number(j[1], what), number(j[2], what));
+        return glm::vec3(number(j[0], what, most, unit), number(j[1], what, most, unit),
+                         number(j[2], what, most, unit));
     };
     if (auto it = o.find("tag"); it != o.end()) {
         if (!it->is_string()) refuse(where, "\"tag\" must be a string");
@@ -156,13 +206,16 @@ void LevelParser::readPose(const Json& o, int object) {
         if (!it->is_boolean()) refuse(where, "\"keepAcrossLoads\" must be true or false");
         n.keepAcrossLoads = it->get<bool>();
     }
-    if (auto it = o.find("position"); it != o.end()) n.position = vec3(*it, "\"position\"");
-    if (auto it = o.find("rotation"); it != o.end()) n.rotation = fromEuler(vec3(*it, "\"rotation\""));
+    if (auto it = o.find("position"); it != o.end())
+        n.position = vec3(*it, "\"position\"", kMaxPositionMetres, " (metres)");
+    if (auto it = o.find("rotation"); it != o.end())
+        n.rotation = fromEuler(vec3(*it, "\"rotation\"", kMaxRotationDegrees, " (degrees)"));
     if (auto it = o.find("scale"); it != o.end())
-        n.scale = it->is_number() ? glm::vec3(number(*it, "\"scale\"")) : vec3(*it, "\"scale\"");
+        n.scale = it->is_number() ? glm::vec3(number(*it, "\"scale\"", kMaxScale, ""))
+                                  : vec3(*it, "\"scale\"", kMaxScale, "");
 }
 
-const TypeInfo& LevelParser::componentType(const Json& c, const std::string& where) const {
+const TypeInfo& LevelParser::componentType(const Json& c, const Where& where) const {
     if (!c.is_object()) refuse(where, "a component must be an object with \"type\"");
     auto type = c.find("type");
     if (type == c.end() || !type->is_string()) refuse(where, "a component needs \"type\"");
@@ -181,7 +234,7 @@ const TypeInfo& LevelParser::componentType(const Json& c, const std::string& whe
 // A component entry: adds it to the object, or with `merge` sets fields of the object's first
 // component of that type (a template override).
 void LevelParser::readComponent(const Json& c, int object, bool merge) {
-    const TypeInfo& type = componentType(c, at(object));
+    const TypeInfo& type = componentType(c, {object});
     auto& components = objects_[static_cast<std::size_t>(object)].components;
     std::size_t index = components.size();
     if (merge) {
@@ -191,16 +244,20 @@ void LevelParser::readComponent(const Json& c, int object, bool merge) {
                 break;
             }
     }
-    if (index == components.size()) components.push_back({&type, true, {}});
+    if (index == components.size()) {
+        count(1);
+        components.push_back({&type, true, {}});
+    }
     PreparedComponent& entry = components[index];
-    checkKeys(c, kComponentKeys, at(object, entry));
+    const Where where{object, entry.type};
+    checkKeys(c, kComponentKeys, where);
     if (auto enabled = c.find("enabled"); enabled != c.end()) {
-        if (!enabled->is_boolean()) refuse(at(object, entry), "\"enabled\" must be true or false");
+        if (!enabled->is_boolean()) refuse(where, "\"enabled\" must be true or false");
         entry.enabled = enabled->get<bool>();
     }
     auto fields = c.find("fields");
     if (fields == c.end()) return;
-    if (!fields->is_object()) refuse(at(object, entry), "\"fields\" must be an object of field values");
+    if (!fields->is_object()) refuse(where, "\"fields\" must be an object of field values");
     for (auto it = fields->begin(); it != fields->end(); ++it) {
         const std::string& name = it.key();
         if (name == kNoteKey) continue;
@@ -208,7 +265,7 @@ void LevelParser::readComponent(const Json& c, int object, bool merge) {
         if (!f) {
             std::vector<std::string_view> known;
             for (const FieldInfo& each : type.fields()) known.push_back(each.name);
-            refuse(at(object, entry, name), "unknown field" + didYouMean(name, known));
+            refuse({object, entry.type, name}, "unknown field" + didYouMean(name, known));
         }
         pending_.push_back({object, index, f, &it.value()});
     }
@@ -217,20 +274,20 @@ void LevelParser::readComponent(const Json& c, int object, bool merge) {
 void LevelParser::readComponents(const Json& o, int object, bool merge) {
     auto it = o.find("components");
     if (it == o.end()) return;
-    if (!it->is_array()) refuse(at(object), "\"components\" must be a list");
+    if (!it->is_array()) refuse({object}, "\"components\" must be a list");
     for (const Json& c : *it) readComponent(c, object, merge);
 }
 
 void LevelParser::readChildren(const Json& o, int object) {
     auto it = o.find("children");
     if (it == o.end()) return;
-    if (!it->is_array()) refuse(at(object), "\"children\" must be a list");
+    if (!it->is_array()) refuse({object}, "\"children\" must be a list");
     for (const Json& child : *it) parseObject(child, object);
 }
 
 void LevelParser::parseObject(const Json& o, int parent) {
-    const std::string where = parent < 0 ? std::string("(top level)") : at(parent);
-    if (!o.is_object()) refuse(where, "an object must be a JSON object, not " + o.dump());
+    const Where where{parent < 0 ? Where::kTopLevel : parent};
+    if (!o.is_object()) refuse(where, "an object must be a JSON object, not " + shownJson(o));
     if (o.contains("template")) return placeTemplate(o, parent);
     std::string name = "Object";
     if (auto it = o.find("name"); it != o.end()) {
@@ -238,7 +295,7 @@ void LevelParser::parseObject(const Json& o, int parent) {
         name = it->get<std::string>();
     }
     const int object = addObject(parent, name);
-    checkKeys(o, kObjectKeys, at(object));
+    checkKeys(o, kObjectKeys, {object});
     registerId(o, object);
     readPose(o, object);
     readComponents(o, object, false);
@@ -246,13 +303,19 @@ void LevelParser::parseObject(const Json& o, int parent) {
 }
 
 void LevelParser::placeTemplate(const Json& o, int parent) {
-    const std::string where = parent < 0 ? std::string("(top level)") : at(parent);
+    const Where where{parent < 0 ? Where::kTopLevel : parent};
     const Json& nameJson = o["template"];
     if (!nameJson.is_string()) refuse(where, "\"template\" must name a template");
     const std::string templateName = nameJson.get<std::string>();
+    if (const std::string problem = templateNameProblem(templateName); !problem.empty())
+        refuse(where, "\"template\": " + inQuotes(templateName) + " is not a template name: it " + problem);
     std::string error;
     TemplateRef t = library_.templateNamed(templateName, &error);
     if (!t) refuse(where, "template " + inQuotes(templateName) + " cannot be used (" + error + ")");
+    // Weighed before it is copied, so that a template placed a million times is refused before it
+    // fills memory.
+    checkDepth(parent, t->depth());
+    count(t->parts());
     // Copy the template's objects in, their internal links shifted to the new places.
     const int offset = static_cast<int>(objects_.size());
     const auto& source = t->nodes();
@@ -262,6 +325,7 @@ void LevelParser::placeTemplate(const Json& o, int parent) {
         copy.parent = copy.parent >= 0 ? copy.parent + offset : parent;
         for (PreparedComponent& c : copy.components)
             for (PreparedField& f : c.fields) shift(f.value, offset);
+        depths_.push_back(copy.parent < 0 ? 1 : depths_[static_cast<std::size_t>(copy.parent)] + 1);
         objects_.push_back(std::move(copy));
     }
     const int root = offset;
@@ -269,17 +333,13 @@ void LevelParser::placeTemplate(const Json& o, int parent) {
         if (!it->is_string()) refuse(where, "\"name\" must be a string");
         objects_[static_cast<std::size_t>(root)].name = it->get<std::string>();
     }
-    for (std::size_t i = static_cast<std::size_t>(offset); i < objects_.size(); ++i) {
-        PreparedObject& n = objects_[i];
-        n.path = n.parent < 0 ? n.name : objects_[static_cast<std::size_t>(n.parent)].path + "/" + n.name;
-    }
-    checkKeys(o, kPlacedKeys, at(root));
+    checkKeys(o, kPlacedKeys, {root});
     registerId(o, root);
     readPose(o, root);
     readComponents(o, root, true);
     readChildren(o, root);
     if (auto it = o.find("overrides"); it != o.end()) {
-        if (!it->is_array()) refuse(at(root), "\"overrides\" must be a list");
+        if (!it->is_array()) refuse({root}, "\"overrides\" must be a list");
         for (const Json& ov : *it) readOverride(ov, root, offset + static_cast<int>(source.size()));
     }
 }
@@ -289,58 +349,62 @@ void LevelParser::placeTemplate(const Json& o, int parent) {
 // fields only on the matched objects that have the component already and adds none, so one entry can
 // wire every gun under an object without giving its camera a gun.
 void LevelParser::readOverride(const Json& ov, int root, int end) {
-    if (!ov.is_object()) refuse(at(root), "an override must be an object with \"path\"");
+    if (!ov.is_object()) refuse({root}, "an override must be an object with \"path\"");
     std::string path;
     if (auto it = ov.find("path"); it != ov.end()) {
-        if (!it->is_string()) refuse(at(root), "an override's \"path\" must be a string");
+        if (!it->is_string()) refuse({root}, "an override's \"path\" must be a string");
         path = it->get<std::string>();
     }
     std::vector<int> targets;
     if (path.empty()) {
         targets.push_back(root);
     } else {
-        const std::string prefix = objects_[static_cast<std::size_t>(root)].path + "/";
+        std::vector<std::string_view> pattern;
+        for (std::size_t start = 0;;) {
+            const std::size_t slash = path.find('/', start);
+            pattern.push_back(std::string_view(path).substr(start, slash - start));
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
         for (int i = root + 1; i < end; ++i)
-            if (pathMatches(objects_[static_cast<std::size_t>(i)].path, prefix, path)) targets.push_back(i);
-        if (targets.empty()) refuse(at(root), "override path " + inQuotes(path) + " is not in the template");
+            if (pathMatches(i, root, pattern)) targets.push_back(i);
+        if (targets.empty()) refuse({root}, "override path " + inQuotes(path) + " is not in the template");
     }
     const bool wildcard = path.find('*') != std::string::npos;
     if (!wildcard) targets.resize(1);  // a plain path names the first object of that path
     for (int object : targets) {
-        checkKeys(ov, kOverrideKeys, at(object));
+        checkKeys(ov, kOverrideKeys, {object});
         if (auto it = ov.find("active"); it != ov.end()) {
-            if (!it->is_boolean()) refuse(at(object), "\"active\" must be true or false");
+            if (!it->is_boolean()) refuse({object}, "\"active\" must be true or false");
             objects_[static_cast<std::size_t>(object)].active = it->get<bool>();
         }
     }
     if (!wildcard) return readComponents(ov, targets.front(), true);
     auto list = ov.find("components");
     if (list == ov.end()) return;
-    if (!list->is_array()) refuse(at(root), "\"components\" must be a list");
+    if (!list->is_array()) refuse({root}, "\"components\" must be a list");
     for (const Json& c : *list) {
-        const TypeInfo& type = componentType(c, at(root));
+        const TypeInfo& type = componentType(c, {root});
         bool any = false;
         for (int object : targets) {
             if (!hasComponent(object, type)) continue;
             readComponent(c, object, true);
             any = true;
         }
-        if (!any)
-            refuse(at(root), "no object at " + inQuotes(path) + " has a " + type.name() + " to override");
+        if (!any) refuse({root}, "no object at " + inQuotes(path) + " has a " + type.name() + " to override");
     }
 }
 
-bool LevelParser::pathMatches(std::string_view full, std::string_view prefix, std::string_view pattern) {
-    if (full.substr(0, prefix.size()) != prefix) return false;
-    full.remove_prefix(prefix.size());
-    while (true) {
-        const std::size_t a = full.find('/'), b = pattern.find('/');
-        const std::string_view name = full.substr(0, a), want = pattern.substr(0, b);
-        if (want != "*" && want != name) return false;
-        if (a == std::string_view::npos || b == std::string_view::npos) return a == b;
-        full.remove_prefix(a + 1);
-        pattern.remove_prefix(b + 1);
+// Whether `object` is at `pattern` (names, "*" for any) below `root`: its ancestors are matched
+// upwards from the object, so no path is built.
+bool LevelParser::pathMatches(int object, int root, std::span<const std::string_view> pattern) const {
+    for (auto want = pattern.rbegin(); want != pattern.rend(); ++want) {
+        if (object == root || object < 0) return false;
+        const PreparedObject& n = objects_[static_cast<std::size_t>(object)];
+        if (*want != "*" && *want != n.name) return false;
+        object = n.parent;
     }
+    return object == root;
 }
 
 bool LevelParser::hasComponent(int object, const TypeInfo& type) const {
@@ -355,7 +419,8 @@ void LevelParser::finish() {
     const ValueReader values(library_, file_, objects_, ids_);
     for (const Pending& p : pending_) {
         PreparedComponent& c = objects_[static_cast<std::size_t>(p.object)].components[p.component];
-        PreparedValue v = values.read(*p.value, Expected::of(*p.field), at(p.object, c, p.field->name));
+        PreparedValue v = values.read(*p.value, Expected::of(*p.field), {p.object, c.type, p.field->name});
+        count(partsOf(v));
         auto existing = std::find_if(c.fields.begin(), c.fields.end(),
                                      [&](const PreparedField& f) { return f.field == p.field; });
         if (existing != c.fields.end()) {

@@ -25,6 +25,22 @@ struct Refusal {
     std::string line;
 };
 
+// Where in a file a problem is: an object of the tree being read, and within it a component's field.
+// The object's path is spelt out only when a refusal is made, so that reading never builds paths.
+struct Where {
+    static constexpr int kFile = -1;      // the file as a whole
+    static constexpr int kTopLevel = -2;  // the file's list of objects
+    int object = kFile;
+    const TypeInfo* component = nullptr;
+    std::string field = {};  // a field's name, then list places "[2]" or ": argument"
+};
+
+// "Root/Child/Grandchild" for a node of the tree, each name escaped for an error line.
+std::string pathOf(const std::vector<PreparedObject>& nodes, int node);
+// The refusal's one line: "file: Root/Child: Type: field: problem".
+std::string refusalLine(const std::string& file, const std::vector<PreparedObject>& nodes, const Where& where,
+                        const std::string& problem);
+
 // The key of a designer's note, allowed on any object, component, override, "fields" and call; no
 // field can have it. Its value is text, or a list of lines of text.
 inline constexpr std::string_view kNoteKey = "//";
@@ -45,16 +61,17 @@ public:
     ValueReader(LevelLibrary& library, const std::string& file, const std::vector<PreparedObject>& objects,
                 const std::unordered_map<std::string, int>& ids);
 
-    PreparedValue read(const Json& j, const Expected& expected, const std::string& where) const;
+    PreparedValue read(const Json& j, const Expected& expected, const Where& where) const;
 
 private:
-    [[noreturn]] void refuse(const std::string& where, const std::string& problem) const;
-    [[noreturn]] void wrongKind(const std::string& where, const char* expected, const Json& j) const;
-    Value vector(const Json& j, ValueKind kind, const std::string& where) const;
-    glm::vec4 colour(const std::string& text, const std::string& where) const;
-    Value enumerated(const Json& j, std::span<const EnumName> names, const std::string& where) const;
-    PreparedValue binding(const Json& j, const std::string& where) const;
-    int reference(const Json& j, const std::string& where) const;
+    [[noreturn]] void refuse(const Where& where, const std::string& problem) const;
+    [[noreturn]] void wrongKind(const Where& where, const char* expected, const Json& j) const;
+    Value vector(const Json& j, ValueKind kind, const Where& where) const;
+    glm::vec4 colour(const std::string& text, const Where& where) const;
+    Value enumerated(const Json& j, std::span<const EnumName> names, const Where& where) const;
+    TemplateRef templateValue(const Json& j, const Where& where) const;
+    PreparedValue binding(const Json& j, const Where& where) const;
+    int reference(const Json& j, const Where& where) const;
     int findPath(const std::string& path) const;
     bool hasComponent(int object, const TypeInfo& type) const;
 
@@ -68,8 +85,7 @@ private:
 
 class LevelParser {
 public:
-    LevelParser(LevelLibrary& library, std::string fileName)
-        : library_(library), file_(std::move(fileName)) {}
+    LevelParser(LevelLibrary& library, const std::string& fileName);
 
     std::vector<PreparedObject> parseScene(const Json& doc);
     std::vector<PreparedObject> parseTemplate(const Json& doc);
@@ -83,28 +99,30 @@ private:
         const Json* value;
     };
 
-    [[noreturn]] void refuse(const std::string& where, const std::string& problem) const;
-    void checkKeys(const Json& j, std::span<const std::string_view> known, const std::string& where) const;
-    std::string at(int object) const;
-    std::string at(int object, const PreparedComponent& c, const std::string& field = {}) const;
+    [[noreturn]] void refuse(const Where& where, const std::string& problem) const;
+    void checkKeys(const Json& j, std::span<const std::string_view> known, const Where& where) const;
+    void count(std::size_t parts);
+    void checkDepth(int parent, int levels) const;
 
     int addObject(int parent, const std::string& name);
     void registerId(const Json& o, int object);
     void readPose(const Json& o, int object);
-    const TypeInfo& componentType(const Json& c, const std::string& where) const;
+    const TypeInfo& componentType(const Json& c, const Where& where) const;
     void readComponent(const Json& c, int object, bool merge);
     void readComponents(const Json& o, int object, bool merge);
     void readChildren(const Json& o, int object);
     void parseObject(const Json& o, int parent);
     void placeTemplate(const Json& o, int parent);
     void readOverride(const Json& ov, int root, int end);
-    static bool pathMatches(std::string_view full, std::string_view prefix, std::string_view pattern);
+    bool pathMatches(int object, int root, std::span<const std::string_view> pattern) const;
     bool hasComponent(int object, const TypeInfo& type) const;
     void finish();
 
     LevelLibrary& library_;
-    std::string file_;
+    std::string file_;  // escaped for error lines
     std::vector<PreparedObject> objects_;
+    std::vector<int> depths_;  // of each object: 1 for a root
+    std::size_t parts_ = 0;    // objects, components and field values so far, template copies included
     std::vector<Pending> pending_;
     std::unordered_map<std::string, int> ids_;
 };

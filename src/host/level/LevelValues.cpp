@@ -2,6 +2,7 @@
 // objects and components of the same file, templates, assets and wired calls.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "host/level/LevelLibrary.h"
@@ -36,6 +37,18 @@ const char* jsonKind(const Json& j) {
     }
 }
 
+// What a float can hold: a number past this would be read as infinity (and narrowing it is undefined).
+bool fitsFloat(const Json& j) {
+    return std::abs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// Where the element of a list, or the argument of a call, is.
+Where inside(const Where& where, const std::string& place) {
+    Where w = where;
+    w.field += place;
+    return w;
+}
+
 PreparedValue literal(Value v) {
     PreparedValue s;
     s.literal = std::move(v);
@@ -57,15 +70,15 @@ ValueReader::ValueReader(LevelLibrary& library, const std::string& file,
     }
 }
 
-void ValueReader::refuse(const std::string& where, const std::string& problem) const {
-    throw Refusal{file_ + ": " + (where.empty() ? "" : where + ": ") + problem};
+void ValueReader::refuse(const Where& where, const std::string& problem) const {
+    throw Refusal{refusalLine(file_, objects_, where, problem)};
 }
 
-void ValueReader::wrongKind(const std::string& where, const char* expected, const Json& j) const {
+void ValueReader::wrongKind(const Where& where, const char* expected, const Json& j) const {
     refuse(where, std::string("expects ") + expected + ", got " + jsonKind(j));
 }
 
-PreparedValue ValueReader::read(const Json& j, const Expected& expected, const std::string& where) const {
+PreparedValue ValueReader::read(const Json& j, const Expected& expected, const Where& where) const {
     switch (expected.kind) {
         case ValueKind::Bool:
             if (!j.is_boolean()) wrongKind(where, "true or false", j);
@@ -73,16 +86,19 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
         case ValueKind::Int: {
             if (!expected.enumNames.empty()) return literal(enumerated(j, expected.enumNames, where));
             if (!j.is_number_integer()) wrongKind(where, "a whole number", j);
-            const auto v = j.get<std::int64_t>();
-            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-                refuse(where, "the number " + j.dump() + " does not fit in 32 bits");
-            return literal(static_cast<std::int32_t>(v));
+            // Above 2^63 a number is unsigned in the JSON, and would wrap if read as signed.
+            const bool fits =
+                j.is_number_unsigned()
+                    ? j.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}
+                    : j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                          j.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+            if (!fits) refuse(where, "the number " + shownJson(j) + " does not fit in 32 bits");
+            return literal(static_cast<std::int32_t>(j.get<std::int64_t>()));
         }
         case ValueKind::Float: {
             if (!j.is_number()) wrongKind(where, "a number", j);
-            const float f = j.get<float>();
-            if (!std::isfinite(f)) refuse(where, "expects a finite number, got " + j.dump());
-            return literal(f);
+            if (!fitsFloat(j)) refuse(where, "expects a finite number, got " + shownJson(j));
+            return literal(static_cast<float>(j.get<double>()));
         }
         case ValueKind::String:
             if (!j.is_string()) wrongKind(where, "a string", j);
@@ -106,8 +122,7 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
             s.node = reference(j, where);
             s.type = &wanted;
             if (!hasComponent(s.node, wanted))
-                refuse(where, inQuotes(objects_[static_cast<std::size_t>(s.node)].path) + " has no " +
-                                  wanted.name() + " component");
+                refuse(where, inQuotes(pathOf(objects_, s.node)) + " has no " + wanted.name() + " component");
             return s;
         }
         case ValueKind::List: {
@@ -116,22 +131,17 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
             s.kind = PreparedValue::Kind::List;
             const Expected element{expected.elementKind, ValueKind::None, expected.refType, {}};
             for (std::size_t i = 0; i < j.size(); ++i)
-                s.items.push_back(read(j[i], element, where + "[" + std::to_string(i) + "]"));
+                s.items.push_back(read(j[i], element, inside(where, "[" + std::to_string(i) + "]")));
             return s;
         }
-        case ValueKind::Template: {
-            if (j.is_null()) return literal(TemplateRef());
-            if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string())
-                wrongKind(where, "{\"template\": name}", j);
-            const std::string name = j["template"].get<std::string>();
-            std::string error;
-            TemplateRef t = library_.templateNamed(name, &error);
-            if (!t) refuse(where, "template " + inQuotes(name) + " cannot be used (" + error + ")");
-            return literal(t);
-        }
+        case ValueKind::Template:
+            return literal(templateValue(j, where));
         case ValueKind::Asset: {
             if (j.is_null()) return literal(AssetRef());
-            if (!j.is_object() || j.size() != 1 || !j.begin().value().is_string())
+            static constexpr std::string_view kAssetKinds[] = {"sound", "font", "texture"};
+            if (!j.is_object() || j.size() != 1 || !j.begin().value().is_string() ||
+                std::find(std::begin(kAssetKinds), std::end(kAssetKinds), j.begin().key()) ==
+                    std::end(kAssetKinds))
                 wrongKind(where, "{\"sound\" | \"font\" | \"texture\": name}", j);
             AssetRef a{j.begin().key(), j.begin().value().get<std::string>()};
             if (!library_.hasAsset(a)) refuse(where, "there is no " + a.kind + " " + inQuotes(a.name));
@@ -145,7 +155,22 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const s
     refuse(where, "this field cannot be set from level data");
 }
 
-Value ValueReader::vector(const Json& j, ValueKind kind, const std::string& where) const {
+// A template's name is checked before the library looks for its file: no name leads out of the
+// template folder.
+TemplateRef ValueReader::templateValue(const Json& j, const Where& where) const {
+    if (j.is_null()) return {};
+    if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string())
+        wrongKind(where, "{\"template\": name}", j);
+    const std::string name = j["template"].get<std::string>();
+    if (const std::string problem = templateNameProblem(name); !problem.empty())
+        refuse(where, inQuotes(name) + " is not a template name: it " + problem);
+    std::string error;
+    TemplateRef t = library_.templateNamed(name, &error);
+    if (!t) refuse(where, "template " + inQuotes(name) + " cannot be used (" + error + ")");
+    return t;
+}
+
+Value ValueReader::vector(const Json& j, ValueKind kind, const Where& where) const {
     const std::size_t n = kind == ValueKind::Vec2 ? 2 : kind == ValueKind::Vec3 ? 3 : 4;
     if (kind == ValueKind::Vec4 && j.is_string()) return colour(j.get<std::string>(), where);
     if (!j.is_array() || j.size() != n)
@@ -155,16 +180,15 @@ Value ValueReader::vector(const Json& j, ValueKind kind, const std::string& wher
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number())
             refuse(where, "each element must be a number, not " + std::string(jsonKind(j[i])));
-        v[static_cast<int>(i)] = j[i].get<float>();
-        if (!std::isfinite(v[static_cast<int>(i)]))
-            refuse(where, "each element must be finite, not " + j[i].dump());
+        if (!fitsFloat(j[i])) refuse(where, "each element must be finite, not " + shownJson(j[i]));
+        v[static_cast<int>(i)] = static_cast<float>(j[i].get<double>());
     }
     if (kind == ValueKind::Vec2) return glm::vec2(v);
     if (kind == ValueKind::Vec3) return glm::vec3(v);
     return v;
 }
 
-glm::vec4 ValueReader::colour(const std::string& text, const std::string& where) const {
+glm::vec4 ValueReader::colour(const std::string& text, const Where& where) const {
     const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!ok) refuse(where, "a colour is \"#rrggbb\" or \"#rrggbbaa\", not " + inQuotes(text));
@@ -175,11 +199,10 @@ glm::vec4 ValueReader::colour(const std::string& text, const std::string& where)
 }
 
 // An enumerated field is written by its value's name: a name says what it means where a number does not.
-Value ValueReader::enumerated(const Json& j, std::span<const EnumName> names,
-                              const std::string& where) const {
+Value ValueReader::enumerated(const Json& j, std::span<const EnumName> names, const Where& where) const {
     const std::vector<std::string_view> allowed = namesOf(names);
     if (!j.is_string())
-        refuse(where, "expects one of " + listOfNames(allowed) + ", got " + jsonKind(j) + " " + j.dump());
+        refuse(where, "expects one of " + listOfNames(allowed) + ", got " + jsonKind(j) + " " + shownJson(j));
     const std::string name = j.get<std::string>();
     for (const EnumName& n : names)
         if (n.name == name) return n.value;
@@ -187,7 +210,7 @@ Value ValueReader::enumerated(const Json& j, std::span<const EnumName> names,
            "expects one of " + listOfNames(allowed) + ", got " + inQuotes(name) + didYouMean(name, allowed));
 }
 
-PreparedValue ValueReader::binding(const Json& j, const std::string& where) const {
+PreparedValue ValueReader::binding(const Json& j, const Where& where) const {
     if (!j.is_object()) wrongKind(where, "a call {\"target\", \"component\", \"method\"}", j);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -200,13 +223,12 @@ PreparedValue ValueReader::binding(const Json& j, const std::string& where) cons
     auto target = j.find("target");
     if (target == j.end()) refuse(where, "a call needs \"target\"");
     s.node = reference(*target, where);
-    const std::string& targetPath = objects_[static_cast<std::size_t>(s.node)].path;
     auto component = j.find("component");
     if (component == j.end() || !component->is_string()) refuse(where, "a call needs \"component\"");
     s.type = TypeInfo::find(component->get<std::string>());
     if (!s.type) refuse(where, "unknown component type " + inQuotes(component->get<std::string>()));
     if (!hasComponent(s.node, *s.type))
-        refuse(where, inQuotes(targetPath) + " has no " + s.type->name() + " component");
+        refuse(where, inQuotes(pathOf(objects_, s.node)) + " has no " + s.type->name() + " component");
     auto method = j.find("method");
     if (method == j.end() || !method->is_string()) refuse(where, "a call needs \"method\"");
     s.method = Name(method->get<std::string>());
@@ -220,21 +242,24 @@ PreparedValue ValueReader::binding(const Json& j, const std::string& where) cons
     if (auto arg = j.find("argument"); arg != j.end()) {
         if (m->argKind == ValueKind::None) refuse(where, s.method.text() + " takes no argument");
         s.items.push_back(
-            read(*arg, Expected{m->argKind, ValueKind::None, nullptr, {}}, where + ": argument"));
+            read(*arg, Expected{m->argKind, ValueKind::None, nullptr, {}}, inside(where, ": argument")));
     } else if (m->argKind != ValueKind::None) {
         refuse(where, s.method.text() + " needs an argument (" + kindName(m->argKind) + ")");
     }
     if (auto time = j.find("time"); time != j.end()) {
-        if (!time->is_number() || !(time->get<double>() >= 0) || !std::isfinite(time->get<double>()))
-            refuse(where, "\"time\" must be seconds, 0 or more");
+        if (!time->is_number() || !(time->get<double>() >= 0) ||
+            !(time->get<double>() <= kMaxCallDelaySeconds))
+            refuse(where, "\"time\" must be seconds from 0 to " +
+                              std::to_string(static_cast<int>(kMaxCallDelaySeconds)) + ", not " +
+                              shownJson(*time));
         s.time = time->get<double>();
     }
     return s;
 }
 
-int ValueReader::reference(const Json& j, const std::string& where) const {
+int ValueReader::reference(const Json& j, const Where& where) const {
     if (!j.is_object() || j.size() != 1 || !(j.contains("ref") || j.contains("path")))
-        refuse(where, "a reference is {\"ref\": id} or {\"path\": \"Root/Child\"}, not " + j.dump());
+        refuse(where, "a reference is {\"ref\": id} or {\"path\": \"Root/Child\"}, not " + shownJson(j));
     if (auto it = j.find("ref"); it != j.end()) {
         if (!it->is_string()) refuse(where, "\"ref\" must be an id");
         auto id = ids_.find(it->get<std::string>());

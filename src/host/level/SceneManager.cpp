@@ -5,6 +5,8 @@
 #include <iterator>
 #include <optional>
 
+#include "host/level/LevelNames.h"
+
 namespace gm {
 
 SceneManager::SceneManager(Host& host, LevelLibrary& library) : host_(host), library_(library) {
@@ -34,7 +36,7 @@ std::string SceneManager::nameAt(int buildIndex, std::string& why) const {
 
 std::shared_ptr<const Template> SceneManager::read(std::string_view name, std::string& why) {
     std::shared_ptr<const Template> level = library_.scene(name, &why);
-    if (!level) why = "load scene \"" + std::string(name) + "\": " + why;
+    if (!level) why = "load scene " + level::inQuotes(name) + ": " + why;
     return level;
 }
 
@@ -124,7 +126,7 @@ std::shared_ptr<SceneLoad> SceneManager::unloadSceneAsync(std::string_view name)
     Scene* scene = host_.findScene(name);
     if (!scene) {
         auto op = std::make_shared<SceneLoad>();
-        fail(*op, "unload scene \"" + std::string(name) + "\": it is not loaded");
+        fail(*op, "unload scene " + level::inQuotes(name) + ": it is not loaded");
         return op;
     }
     for (const PendingUnload& u : unloads_)

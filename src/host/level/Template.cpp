@@ -1,11 +1,30 @@
 #include "host/level/Template.h"
 
+#include <algorithm>
+
 #include "host/core/Host.h"
+#include "host/level/LevelNames.h"
 
 namespace gm {
 
+std::size_t level::partsOf(const PreparedValue& v) {
+    std::size_t parts = 1;
+    for (const PreparedValue& item : v.items) parts += partsOf(item);
+    return parts;
+}
+
 Template::Template(std::string name, std::vector<level::PreparedObject> nodes)
-    : name_(std::move(name)), nodes_(std::move(nodes)) {}
+    : name_(std::move(name)), nodes_(std::move(nodes)) {
+    std::vector<int> depths(nodes_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const level::PreparedObject& n = nodes_[i];
+        depths[i] = n.parent < 0 ? 1 : depths[static_cast<std::size_t>(n.parent)] + 1;
+        depth_ = std::max(depth_, depths[i]);
+        parts_ += 1 + n.components.size();
+        for (const level::PreparedComponent& c : n.components)
+            for (const level::PreparedField& f : c.fields) parts_ += level::partsOf(f.value);
+    }
+}
 
 std::vector<int> Template::roots() const {
     std::vector<int> out;
@@ -88,8 +107,8 @@ std::vector<SceneObject*> Template::build(Host& host, SceneObject* parent, Scene
     for (auto& [c, cs] : components) {
         for (const level::PreparedField& f : cs->fields) {
             if (!f.field->set(*c, resolve(f.value, created)))
-                host.log().error("level data: " + c->object().path() + ": " + cs->type->name() + ": " +
-                                 f.field->name + ": value does not fit");
+                host.log().error("level data: " + level::escaped(c->object().path()) + ": " +
+                                 cs->type->name() + ": " + f.field->name + ": value does not fit");
         }
     }
     // 3. Switch the roots on: creation and enable hooks run with everything in place.

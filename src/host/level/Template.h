@@ -33,6 +33,9 @@ struct PreparedValue {
     double time = 0;                   // Binding
 };
 
+// How many parts a value weighs: one, and one more for each item of a list or argument of a call.
+std::size_t partsOf(const PreparedValue& v);
+
 struct PreparedField {
     const FieldInfo* field;
     PreparedValue value;
@@ -45,8 +48,7 @@ struct PreparedComponent {
 };
 
 struct PreparedObject {
-    std::string id;    // as in the file; may be empty
-    std::string path;  // names from the tree's root, for messages and dumps
+    std::string id;  // as in the file; may be empty
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -69,6 +71,10 @@ public:
     std::size_t objectCount() const { return nodes_.size(); }
     const std::vector<level::PreparedObject>& nodes() const { return nodes_; }
     std::vector<int> roots() const;
+    // What a copy of the tree weighs against a level file's limits (LevelLibrary.h): its objects,
+    // components and field values (a list's items each), and its levels of objects (1: roots only).
+    std::size_t parts() const { return parts_; }
+    int depth() const { return depth_; }
 
     // Copies the tree. Each root goes under `parent` (or into the active scene) at its own local pose;
     // awake and enable hooks run once every object of the copy exists with its fields set.
@@ -84,6 +90,8 @@ private:
                                     const glm::quat* rotation) const;
     std::string name_;
     std::vector<level::PreparedObject> nodes_;
+    std::size_t parts_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace gm

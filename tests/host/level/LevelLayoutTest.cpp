@@ -23,6 +23,16 @@ std::string format(const std::string& text) {
     return out.value_or("");
 }
 
+TEST(LevelLayout, RefusesWhatTheGameRefusesAndNeverRecursesDeep) {
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "[";
+    std::string error;
+    EXPECT_FALSE(formatLevelText(deep, "Deep.json", &error));
+    EXPECT_EQ(error, "Deep.json: lists and objects nest more than 256 deep, the most a level file may");
+    EXPECT_FALSE(formatLevelText(std::string("{}\0{}", 5), "Nul.json", &error));
+    EXPECT_EQ(error, "Nul.json: a NUL byte at byte 2 (a level file is text; nothing after a NUL is read)");
+}
+
 TEST(LevelLayout, WritesVectorsAndShortEntriesOnOneLineAndEveryObjectListEntryOnItsOwn) {
     const std::string text = R"({"objects": [{"components": [{"fields": {"size": [120,
         1,

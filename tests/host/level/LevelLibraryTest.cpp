@@ -317,7 +317,7 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
          "Test.json: A: unknown key \"positon\" (did you mean \"position\"?)"},
         {"missing template", R"({"objects": [{"template": "Nope"}]})",
          "Test.json: (top level): template \"Nope\" cannot be used (" +
-             (dir_ / "templates" / "Nope.json").string() + ": cannot be read)"},
+             (dir_ / "templates" / "Nope.json").string() + ": cannot be read (No such file or directory))"},
         {"bad override path", R"({"objects": [{"template": "Crate", "overrides": [{"path": "Lidd"}]}]})",
          "Test.json: Crate: override path \"Lidd\" is not in the template"},
         {"unknown asset",
@@ -357,6 +357,164 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
     EXPECT_EQ(host().objectCount(), 0u) << "nothing half-built enters the scene";
+}
+
+// `inner` as the only child of the only child ... of `levels` objects: {"children": [{"children": [inner]}]}.
+std::string nested(int levels, const std::string& inner) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"children": [)";
+        close += "]}";
+    }
+    return open + inner + close;
+}
+
+std::string chain(int levels) {
+    return nested(levels - 1, "{}");
+}
+
+std::string objectPath(int levels) {
+    std::string path = "Object";
+    for (int i = 1; i < levels; ++i) path += "/Object";
+    return path;
+}
+
+TEST_F(LevelLibraryTest, HostileFilesAreRefusedWithOneLineNamingTheLimit) {
+    // A file beside the template folder: a name that reached it would load it.
+    std::ofstream(dir_ / "Outside.json") << R"({"object": {"name": "Outside"}})";
+    writeTemplate("Tower", R"({"object": )" + chain(60) + "}");
+    std::string heavy = R"({"object": {"components": [{"type": "Level.Everything", "fields": {"numbers": [0)";
+    for (int i = 1; i < 1000; ++i) heavy += ", 0";
+    writeTemplate("Heavy", heavy + "]}}]}}");
+    std::string heavies = R"({"objects": [{"template": "Heavy"})";
+    for (int i = 1; i < 250; ++i) heavies += R"(, {"template": "Heavy"})";  // 250 copies of 1003 parts
+    std::string numbers = "[0";
+    for (std::size_t i = 0; i < level::kMaxLevelValues; ++i) numbers += ",0";
+    auto field = [](const std::string& component, const std::string& fields) {
+        return R"({"objects": [{"name": "A", "components": [{"type": ")" + component + R"(", "fields": )" +
+               fields + "}]}]}";
+    };
+    const std::string kPlain = R"((a template name has letters, digits, "_", "-" and "." only))";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;  // the whole error line
+    };
+    const std::vector<Case> cases = {
+        {"10,000 levels of children", R"({"objects": [)" + chain(10000) + "]}",
+         "Test.json: lists and objects nest more than 256 deep, the most a level file may"},
+        {"101 levels of objects", R"({"objects": [)" + chain(101) + "]}",
+         "Test.json: " + objectPath(100) +
+             ": objects nest more than 100 deep (children of children, template copies included), the most "
+             "a level may"},
+        {"a deep template under deep objects",
+         R"({"objects": [)" + nested(50, R"({"template": "Tower"})") + "]}",
+         "Test.json: " + objectPath(50) +
+             ": objects nest more than 100 deep (children of children, template copies included), the most "
+             "a level may"},
+        {"more JSON values than the limit", R"({"objects": [], "//": )" + numbers + "]}",
+         "Test.json: more than 1000000 values, the most a level file may hold"},
+        {"a template placed until it is too much", heavies + "]}",
+         "Test.json: more than 250000 objects, components and field values (template copies counted), the "
+         "most a level file may hold"},
+        {"bytes after a NUL", std::string(R"({"objects": []})") + '\0' + R"(, "objects": [{}]})",
+         "Test.json: a NUL byte at byte 15 (a level file is text; nothing after a NUL is read)"},
+        {"a number no double holds", field("Level.Everything", R"({"real": 1e999})"),
+         "Test.json: number overflow parsing '1e999'"},
+        // Template names: a plain name of the template folder, refused before any file is opened.
+        {"template up a folder", R"({"objects": [{"template": "../Outside"}]})",
+         R"(Test.json: (top level): "template": "../Outside" is not a template name: it begins with ".")"},
+        {"template by absolute path", R"({"objects": [{"template": "/etc/passwd"}]})",
+         R"(Test.json: (top level): "template": "/etc/passwd" is not a template name: it has "/" )" + kPlain},
+        {"template through a folder", R"({"objects": [{"template": "Crate/../../Outside"}]})",
+         R"(Test.json: (top level): "template": "Crate/../../Outside" is not a template name: it has "/" )" +
+             kPlain},
+        {"template with a NUL, printed whole", R"({"objects": [{"template": "Crate\u0000../../Outside"}]})",
+         R"(Test.json: (top level): "template": "Crate\x00../../Outside" is not a template name: it has "\x00" )" +
+             kPlain},
+        {"template with two dots", R"({"objects": [{"template": "Crate..x"}]})",
+         R"(Test.json: (top level): "template": "Crate..x" is not a template name: it has "..")"},
+        {"empty template name", R"({"objects": [{"template": ""}]})",
+         R"(Test.json: (top level): "template": "" is not a template name: it is empty)"},
+        {"long template name", R"({"objects": [{"template": ")" + std::string(65, 'a') + R"("}]})",
+         R"(Test.json: (top level): "template": ")" + std::string(65, 'a') +
+             R"(" is not a template name: it is longer than 64 bytes)"},
+        {"template field up a folder", field("Level.Everything", R"({"spawn": {"template": "../Outside"}})"),
+         R"(Test.json: A: Level.Everything: spawn: "../Outside" is not a template name: it begins with ".")"},
+        // Numbers read into floats: finite as floats, and poses in range.
+        {"scale past a float", R"({"objects": [{"name": "A", "scale": 1e39}]})",
+         R"(Test.json: A: "scale" must be numbers from -1e+06 to 1e+06, not 1e+39)"},
+        {"rotation past a float", R"({"objects": [{"name": "A", "rotation": [1e308, 0, 0]}]})",
+         R"(Test.json: A: "rotation" must be numbers from -1e+05 to 1e+05 (degrees), not 1e+308)"},
+        {"position far away", R"({"objects": [{"name": "A", "position": [0, -2e6, 0]}]})",
+         R"(Test.json: A: "position" must be numbers from -1e+06 to 1e+06 (metres), not -2000000.0)"},
+        {"vector element past a float", field("Level.Everything", R"({"v3": [0, 1e39, 0]})"),
+         "Test.json: A: Level.Everything: v3: each element must be finite, not 1e+39"},
+        {"list element past a float", field("Level.Everything", R"({"numbers": [1, -1e39]})"),
+         "Test.json: A: Level.Everything: numbers[1]: expects a finite number, got -1e+39"},
+        {"whole number past 2^63", field("Level.Widget", R"({"count": 18446744073709551615})"),
+         "Test.json: A: Level.Widget: count: the number 18446744073709551615 does not fit in 32 bits"},
+        {"call time far away",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Level.Widget"},
+            {"type": "Level.Everything", "fields": {"onClick": [{"target": {"ref": "a"},
+             "component": "Level.Widget", "method": "Press", "time": 1e300}]}}]}]})",
+         R"(Test.json: A: Level.Everything: onClick[0]: "time" must be seconds from 0 to 1000000, not 1e+300)"},
+        // What the file says is quoted with its control bytes escaped, so a refusal stays one line.
+        {"object name with a line feed and an escape sequence",
+         R"({"objects": [{"name": "A\nB\u001b[2J\r", "positon": 1}]})",
+         R"(Test.json: A\nB\x1b[2J\r: unknown key "positon" (did you mean "position"?))"},
+        {"key with a line feed", R"({"objects": [{"na\nme": 1}]})",
+         R"(Test.json: Object: unknown key "na\nme" (did you mean "name"?))"},
+        {"key given twice with an escape", R"({"a\u001b": 1, "a\u001b": 2})",
+         R"(Test.json: the key "a\x1b" is given twice in one object)"},
+        {"field name with a delete and a C1 control", field("Level.Widget", R"({"cou\u007fnt\u009b": 1})"),
+         R"(Test.json: A: Level.Widget: cou\x7fnt\xc2\x9b: unknown field)"},
+        {"quotes and backslashes", R"({"objects": [{"name": "A", "layer": "say \"hi\" \\"}]})",
+         R"(Test.json: A: there is no layer named "say \"hi\" \\" ("Default" or "IgnoreRaycast", or a number 0..31))"},
+        {"asset of an unknown kind", field("Level.Everything", R"({"sound": {"scr\nipt": "x"}})"),
+         R"(Test.json: A: Level.Everything: sound: expects {"sound" | "font" | "texture": name}, got an object)"},
+        {"a long value is shown cut", R"({"objects": [[")" + std::string(100, 'x') + R"("]]})",
+         R"(Test.json: (top level): an object must be a JSON object, not [")" + std::string(58, 'x') + "..."},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.text, &error)) << c.what;
+        EXPECT_EQ(error, c.expected) << c.what;
+        EXPECT_EQ(error.find_first_of(std::string("\n\r\x1b\x7f\0", 5)), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(host().objectCount(), 0u) << "nothing half-built enters the scene";
+
+    std::string error;
+    EXPECT_FALSE(lib_.templateNamed("../Outside", &error));
+    EXPECT_EQ(error, R"("../Outside" is not a template name: it begins with ".")");
+    EXPECT_FALSE(lib_.parseScene("{}", "Bad\nName\x1b.json", &error));
+    EXPECT_EQ(error, R"(Bad\nName\x1b.json: "objects" must be a list of objects)");
+}
+
+TEST_F(LevelLibraryTest, FilesTheGameCannotReadAreRefusedBeforeTheyAreRead) {
+    std::string error;
+    EXPECT_FALSE(lib_.sceneFile(dir_, &error)) << "a folder";
+    EXPECT_EQ(error, dir_.string() + ": not a regular file");
+    EXPECT_FALSE(lib_.sceneFile("/dev/zero", &error)) << "a device that never ends";
+    EXPECT_EQ(error, "/dev/zero: not a regular file");
+    // Past the size limit: refused from its size alone (the file is sparse, nothing is read).
+    const fs::path big = dir_ / "scenes" / "Big.json";
+    std::ofstream(big) << "{}";
+    fs::resize_file(big, level::kMaxLevelFileBytes + 1);
+    EXPECT_FALSE(lib_.scene("Big", &error));
+    EXPECT_EQ(error, big.string() + ": larger than 16 MiB, the most that is read");
+    EXPECT_FALSE(lib_.scene("../templates/Crate", &error)) << "a scene name leads nowhere else";
+    EXPECT_EQ(error, R"(the scene name "../templates/Crate" begins with ".")");
+
+    // The scene list: a number no double holds, and a name that leads out of the folder.
+    std::ofstream(dir_ / "scenes" / "index.json") << R"({"scenes": ["Start New"], "//": [1e999]})";
+    EXPECT_FALSE(lib_.loadSceneList(&error));
+    EXPECT_EQ(error, (dir_ / "scenes" / "index.json").string() + ": number overflow parsing '1e999'");
+    std::ofstream(dir_ / "scenes" / "index.json") << R"({"scenes": ["Start New", "a/b\n"]})";
+    EXPECT_FALSE(lib_.loadSceneList(&error));
+    EXPECT_EQ(error, (dir_ / "scenes" / "index.json").string() +
+                         R"(: the scene name "a/b\n" has "/", "\" or a NUL)");
+    EXPECT_TRUE(lib_.sceneList().empty()) << "a refused list sets nothing";
 }
 
 TEST_F(LevelLibraryTest, TemplateThatContainsItselfIsRefused) {
