@@ -45,10 +45,10 @@ void checkRead(const Template* read, const std::string& error, const char* as) {
     const auto& nodes = read->nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const level::PreparedObject& n = nodes[i];
-        if (n.parent >= static_cast<int>(i)) fail("a child comes before its parent: " + n.path);
+        if (n.parent >= static_cast<int>(i)) fail("a child comes before its parent: " + n.name);
         const glm::quat& r = n.rotation;
         if (!finite(n.position) || !finite(n.scale) || !std::isfinite(r.w) || !finite({r.x, r.y, r.z}))
-            fail(std::string("accepted as a ") + as + " with a pose that is not finite: " + n.path);
+            fail(std::string("accepted as a ") + as + " with a pose that is not finite: " + n.name);
     }
 }
 
