@@ -56,6 +56,11 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
     return impl_->dyn;
 }
 
+PhysicsWorld::PairStats PhysicsWorld::pairStats() const {
+    return {impl_->pairs.size(), static_cast<std::size_t>(impl_->pairCache.getNumOverlappingPairs()),
+            impl_->pairsVisited, impl_->pairCache.pairsVisited()};
+}
+
 glm::vec3 PhysicsWorld::gravity() const {
     return toGlm(impl_->dyn.getGravity());
 }

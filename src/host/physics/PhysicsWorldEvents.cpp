@@ -38,7 +38,10 @@ void PhysicsWorld::gatherEvents() {
             if (pt.getDistance() > kTouchDistance) continue;
             Collider* ca = Impl::colliderOf(oa, pt.m_index0);
             Collider* cb = Impl::colliderOf(ob, pt.m_index1);
-            if (!ca || !cb || ca == cb) continue;
+            if (!ca || !cb) continue;
+            Entry* ea = Impl::entryOf(oa);
+            Entry* eb = Impl::entryOf(ob);
+            if (ea == eb) continue;  // the broadphase filter keeps an object's colliders apart already
             const PairKey key = pairKey(*ca, *cb);
             auto [it, inserted] = m.pairs.try_emplace(key);
             Impl::Pair& p = it->second;
@@ -48,13 +51,9 @@ void PhysicsWorld::gatherEvents() {
                 p.trigger = trigger;
                 p.beganStep = step;
                 p.event = m.eventCount;
+                Impl::link(*it, *ea, *eb);
                 Impl::Event& ev = m.addEvent(trigger ? kEnter : kBegin, key, p.a, p.b);
-                if (!trigger) {
-                    const Entry* ea = Impl::entryOf(p.a.get() == ca ? oa : ob);
-                    const Entry* eb = Impl::entryOf(p.a.get() == ca ? ob : oa);
-                    ev.relativeVelocity =
-                        (ea ? ea->stepVelocity : glm::vec3(0)) - (eb ? eb->stepVelocity : glm::vec3(0));
-                }
+                if (!trigger) ev.relativeVelocity = ea->stepVelocity - eb->stepVelocity;
             } else if (p.lastStep != step && p.trigger) {
                 m.addEvent(kStay, key, p.a, p.b);
             }
@@ -72,6 +71,7 @@ void PhysicsWorld::gatherEvents() {
     for (auto it = m.pairs.begin(); it != m.pairs.end();) {
         if (it->second.lastStep != step) {
             if (it->second.trigger) m.addEvent(kExit, it->first, it->second.a, it->second.b);
+            Impl::unlink(*it);
             it = m.pairs.erase(it);
         } else {
             ++it;
