@@ -204,7 +204,8 @@ void bulletSteps(benchmark::State& state) {
 //   baseline_spread   the same N 2 m apart on a grid: no two touch, only each zombie and the floor
 // Counters (per iteration): create_ms, frames_ms, teardown_ms; heap_mb, the C heap in use after the
 // three frames above what it was before the zombies were made (Bullet's contact manifolds included,
-// which operator new never sees); pairs, the overlapping pairs in Bullet's broadphase then.
+// which operator new never sees); kept_mb, the same after the teardown (what the world keeps for
+// the next wave); pairs, the overlapping pairs in Bullet's broadphase after the three frames.
 
 double heapInUseMb() {
     const struct mallinfo2 m = mallinfo2();
@@ -222,7 +223,7 @@ void waveLife(benchmark::State& state) {
     floor->addComponent<BoxCollider>()->size = {200, 1, 200};
     host.frame(0.02);
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(Count))));
-    double createMs = 0, framesMs = 0, teardownMs = 0, heapMb = 0, pairs = 0;
+    double createMs = 0, framesMs = 0, teardownMs = 0, heapMb = 0, keptMb = 0, pairs = 0;
     std::vector<SceneObject*> zombies;
     zombies.reserve(Count);
     for (auto _ : state) {
@@ -253,6 +254,7 @@ void waveLife(benchmark::State& state) {
         zombies.clear();
         host.frame(0.02);  // frees what the destroyed objects left
         const auto t3 = Clock::now();
+        keptMb += heapInUseMb() - heapBefore;
         createMs += ms(t1 - t0);
         framesMs += ms(t2 - t1);
         teardownMs += ms(t3 - t2);
@@ -265,6 +267,7 @@ void waveLife(benchmark::State& state) {
     state.counters["frames_ms"] = perIteration(framesMs);
     state.counters["teardown_ms"] = perIteration(teardownMs);
     state.counters["heap_mb"] = perIteration(heapMb);
+    state.counters["kept_mb"] = perIteration(keptMb);
     state.counters["pairs"] = perIteration(pairs);
 }
 
