@@ -57,7 +57,7 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
 }
 
 PhysicsWorld::PairStats PhysicsWorld::pairStats() const {
-    return {impl_->pairs.size(), static_cast<std::size_t>(impl_->pairCache.getNumOverlappingPairs()),
+    return {impl_->pairs->size(), static_cast<std::size_t>(impl_->pairCache.getNumOverlappingPairs()),
             impl_->pairsVisited, impl_->pairCache.pairsVisited()};
 }
 
@@ -77,6 +77,7 @@ void PhysicsWorld::fixedStep() {
     for (auto& [object, e] : impl_->entries) pullPose(*e);
     gatherEvents();
     deliverEvents();
+    impl_->releasePairMemoryIfIdle();
 }
 
 }  // namespace gm

@@ -104,7 +104,7 @@ void PhysicsWorld::remove(Collider& c) {
         }
         if (n.second.trigger) exits.emplace_back(n.second.a, n.second.b);
         Impl::unlink(n);  // another pair moves into place i
-        impl_->pairs.erase(n.first);
+        impl_->pairs->erase(n.first);
     }
     teardown(e);
     std::erase(e.colliders, &c);

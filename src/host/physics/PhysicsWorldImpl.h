@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -174,11 +175,23 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     std::vector<SceneObject*> pending;  // objects whose entries are to be rebuilt
 
     // Pairs touching as of the last step. A crowd's pairs begin and end every step: a pool keeps
-    // their nodes from the heap.
+    // their nodes from the heap. The pool keeps every node it ever handed out until it is released,
+    // which it may be only while none is in use: when the last pair has gone after there were many
+    // (a horde on one spot leaves half a gigabyte), it is.
     using Pair = detail::TouchingPair;
+    using PairMap = std::pmr::unordered_map<detail::PairKey, Pair, detail::PairKeyHash>;
+    static constexpr std::size_t kReleasePairsAbove = 4096;  // pairs at the most since the last release
     std::pmr::unsynchronized_pool_resource pairMemory;
-    std::pmr::unordered_map<detail::PairKey, Pair, detail::PairKeyHash> pairs{&pairMemory};
+    std::optional<PairMap> pairs{std::in_place, &pairMemory};
+    std::size_t pairPeak = 0;
     std::uint64_t pairsVisited = 0;  // looked at to find a removed collider's
+    void releasePairMemoryIfIdle() {
+        if (!pairs->empty() || pairPeak < kReleasePairsAbove) return;
+        pairs.reset();
+        pairMemory.release();
+        pairs.emplace(&pairMemory);
+        pairPeak = 0;
+    }
 
     // Lists a new pair in its colliders' entries: `ea` holds its collider a, `eb` its collider b.
     static void link(detail::PairNode& n, Entry& ea, Entry& eb) {
@@ -214,7 +227,9 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         glm::vec3 relativeVelocity{0};  // a's minus b's
     };
     // The step's events are events[0, eventCount): slots are reused from step to step, so that
-    // their contact lists keep their room.
+    // their contact lists keep their room; but no more are kept than the pairs touching now could
+    // need, so that a crowd's room goes with the crowd.
+    static constexpr std::size_t kKeptEventSlots = 256;
     std::vector<Event> events;
     std::size_t eventCount = 0;
     Event& addEvent(int kind, const detail::PairKey& key, const ComponentRef& a, const ComponentRef& b) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,15 +28,20 @@ public:
     // Pairs looked at by the two calls above since the cache was made.
     std::uint64_t pairsVisited() const { return visited_; }
     // Proxies that have a partner listed (0 exactly when the cache holds no pair).
-    std::size_t listedProxies() const { return partners_.size(); }
+    std::size_t listedProxies() const { return partners_->size(); }
 
 private:
     void unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);  // forgets b as a's partner
+    void releaseIfIdle();
 
     using Partners = std::pmr::unordered_set<btBroadphaseProxy*>;
     // A crowd's pairs begin and end every step: a pool keeps the partner lists' nodes from the heap.
+    // The pool keeps every node it ever handed out until it is released, which it may be only while
+    // none is in use: when the last pair goes after there were many (a horde gone), it is.
+    static constexpr int kReleaseAbove = 4096;  // pairs at the most since the last release
     std::pmr::unsynchronized_pool_resource memory_;
-    std::pmr::unordered_map<btBroadphaseProxy*, Partners> partners_{&memory_};
+    std::optional<std::pmr::unordered_map<btBroadphaseProxy*, Partners>> partners_{std::in_place, &memory_};
+    int peak_ = 0;
     std::uint64_t visited_ = 0;
 };
 

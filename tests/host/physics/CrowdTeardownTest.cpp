@@ -14,23 +14,24 @@ protected:
     // A static sensor zone at the spot, and kCrowd zombies on it as the template builds them (a
     // capsule on a kinematic body) with a sensing trigger capsule each.
     CrowdTeardownTest() : zone(box("Zone", {0, 1, 0}, {4, 2, 4}, true)), zoneLog(add<PhysicsRecorder>(zone)) {
-        for (int i = 0; i < kCrowd; ++i) {
-            SceneObject& z = make("Zombie");
-            auto& capsule = add<CapsuleCollider>(z);
-            capsule.radius = 0.35f;
-            capsule.height = 1.9f;
-            capsule.centre = {0, 0.95f, 0};
-            auto& sense = add<CapsuleCollider>(z);
-            sense.isTrigger = true;
-            sense.radius = 0.6f;
-            sense.height = 1.9f;
-            sense.centre = {0, 0.95f, 0};
-            auto& body = add<RigidBody>(z);
-            body.isKinematic = true;
-            body.useGravity = false;
-            body.constraints = kFreezeRotation;
-            crowd.push_back(&z);
-        }
+        for (int i = 0; i < kCrowd; ++i) crowd.push_back(&zombie());
+    }
+    SceneObject& zombie() {
+        SceneObject& z = make("Zombie");
+        auto& capsule = add<CapsuleCollider>(z);
+        capsule.radius = 0.35f;
+        capsule.height = 1.9f;
+        capsule.centre = {0, 0.95f, 0};
+        auto& sense = add<CapsuleCollider>(z);
+        sense.isTrigger = true;
+        sense.radius = 0.6f;
+        sense.height = 1.9f;
+        sense.centre = {0, 0.95f, 0};
+        auto& body = add<RigidBody>(z);
+        body.isKinematic = true;
+        body.useGravity = false;
+        body.constraints = kFreezeRotation;
+        return z;
     }
     // With n zombies on the spot every two colliders of different objects touch: 2n(n - 1) among
     // the zombies (solid and trigger, each with each) and 2n with the zone.
@@ -63,6 +64,13 @@ TEST_F(CrowdTeardownTest, TakingTheCrowdOutLooksAtEachPairAtMostTwice) {
     EXPECT_LE(overlappingLooks, 2 * before.overlapping);
     step(0.04);
     EXPECT_EQ(zoneLog.events.back(), "exit Zombie") << "nothing after the exits";
+
+    // The world gave the crowd's room back; the next wave is counted as the first was.
+    for (int i = 0; i < 10; ++i) zombie();
+    step(0.04);
+    EXPECT_EQ(world().pairStats().touching, pairsOf(10));
+    EXPECT_EQ(world().pairStats().overlapping, pairsOf(10));
+    EXPECT_EQ(zoneLog.count("enter Zombie"), 2 * kCrowd + 20);
 }
 
 TEST_F(CrowdTeardownTest, SurvivorsKeepTheirPairsThroughRemovalsAndPartings) {
