@@ -2,8 +2,9 @@
 // What the physics world's source files share and nothing else sees: the bookkeeping entry of each
 // scene object, the Bullet objects with the layer matrix and the touching pairs (Impl), and how a
 // Bullet object is told apart. Each touching pair is listed in the entries of both its objects, so
-// that a collider leaving finds its own pairs without looking at anyone else's. The world is split into files
-// by job (layers, bodies, poses, events, queries, the character controller); all of them work on these.
+// that a collider leaving finds its own pairs without looking at anyone else's. The world is split
+// into files by job (layers, bodies, poses, events, queries, the character controller); all of them
+// work on these.
 
 #include <btBulletDynamicsCommon.h>
 
