@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -193,11 +195,98 @@ void bulletSteps(benchmark::State& state) {
     reportPerItem(state, "time_per_body", Count);
 }
 
+// Physics.Teardown1000 and Physics.Teardown3000: one iteration is a whole wave's life. N zombies as
+// the ZombieGhoul template builds them (a 0.35 x 1.9 m capsule on a kinematic RigidBody without
+// gravity, rotation frozen) are made on a floor, three frames run, and every zombie is destroyed at
+// once (destroyImmediate: its disable hooks take it out of the physics world there and then).
+//   colocated         all N at one spot, as a horde piles up on the player or a spawner that places
+//                     them all at its own position: every capsule touches every other, n²/2 pairs
+//   baseline_spread   the same N 2 m apart on a grid: no two touch, only each zombie and the floor
+// Counters (per iteration): create_ms, frames_ms, teardown_ms; heap_mb, the C heap in use after the
+// three frames above what it was before the zombies were made (Bullet's contact manifolds included,
+// which operator new never sees); kept_mb, the same after the teardown (what the world keeps for
+// the next wave); pairs, the overlapping pairs in Bullet's broadphase after the three frames.
+
+double heapInUseMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+template <int Count, bool Colocated>
+void waveLife(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    Host host;
+    PhysicsWorld world(host);
+    SceneObject* floor = host.createObject("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->size = {200, 1, 200};
+    host.frame(0.02);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(Count))));
+    double createMs = 0, framesMs = 0, teardownMs = 0, heapMb = 0, keptMb = 0, pairs = 0;
+    std::vector<SceneObject*> zombies;
+    zombies.reserve(Count);
+    for (auto _ : state) {
+        const double heapBefore = heapInUseMb();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < Count; ++i) {
+            SceneObject* o = host.createObject("Zombie");
+            if (!Colocated)
+                o->transform().setPosition({2.0f * static_cast<float>(i % side - side / 2), 0,
+                                            2.0f * static_cast<float>(i / side - side / 2)});
+            auto* capsule = o->addComponent<CapsuleCollider>();
+            capsule->radius = 0.35f;
+            capsule->height = 1.9f;
+            capsule->centre = {0, 0.95f, 0};
+            auto* body = o->addComponent<RigidBody>();
+            body->mass = 70;
+            body->isKinematic = true;
+            body->useGravity = false;
+            body->constraints = kFreezeRotation;
+            zombies.push_back(o);
+        }
+        const auto t1 = Clock::now();
+        for (int f = 0; f < 3; ++f) host.frame(0.02);
+        const auto t2 = Clock::now();
+        heapMb += heapInUseMb() - heapBefore;
+        pairs += world.bulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+        for (SceneObject* o : zombies) host.destroyImmediate(o);
+        zombies.clear();
+        host.frame(0.02);  // frees what the destroyed objects left
+        const auto t3 = Clock::now();
+        keptMb += heapInUseMb() - heapBefore;
+        createMs += ms(t1 - t0);
+        framesMs += ms(t2 - t1);
+        teardownMs += ms(t3 - t2);
+    }
+    if (host.objectCount() != 1) state.SkipWithError("zombies were left behind");
+    auto perIteration = [&](double total) {
+        return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["create_ms"] = perIteration(createMs);
+    state.counters["frames_ms"] = perIteration(framesMs);
+    state.counters["teardown_ms"] = perIteration(teardownMs);
+    state.counters["heap_mb"] = perIteration(heapMb);
+    state.counters["kept_mb"] = perIteration(keptMb);
+    state.counters["pairs"] = perIteration(pairs);
+}
+
 }  // namespace
 
 BENCHMARK(hostSteps<200>)->Name("Physics.Bodies200/host")->Unit(benchmark::kMicrosecond);
 BENCHMARK(bulletSteps<200>)->Name("Physics.Bodies200/baseline_bullet")->Unit(benchmark::kMicrosecond);
 BENCHMARK(hostSteps<1000>)->Name("Physics.Bodies1000/host")->Unit(benchmark::kMicrosecond);
 BENCHMARK(bulletSteps<1000>)->Name("Physics.Bodies1000/baseline_bullet")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(waveLife<1000, true>)->Name("Physics.Teardown1000/colocated")->Unit(benchmark::kMillisecond);
+BENCHMARK(waveLife<1000, false>)->Name("Physics.Teardown1000/baseline_spread")->Unit(benchmark::kMillisecond);
+BENCHMARK(waveLife<3000, true>)
+    ->Name("Physics.Teardown3000/colocated")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(waveLife<3000, false>)
+    ->Name("Physics.Teardown3000/baseline_spread")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace gm::bench

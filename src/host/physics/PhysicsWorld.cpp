@@ -56,6 +56,11 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
     return impl_->dyn;
 }
 
+PhysicsWorld::PairStats PhysicsWorld::pairStats() const {
+    return {impl_->pairs->size(), static_cast<std::size_t>(impl_->pairCache.getNumOverlappingPairs()),
+            impl_->pairsVisited, impl_->pairCache.pairsVisited()};
+}
+
 glm::vec3 PhysicsWorld::gravity() const {
     return toGlm(impl_->dyn.getGravity());
 }
@@ -72,6 +77,7 @@ void PhysicsWorld::fixedStep() {
     for (auto& [object, e] : impl_->entries) pullPose(*e);
     gatherEvents();
     deliverEvents();
+    impl_->releasePairMemoryIfIdle();
 }
 
 }  // namespace gm

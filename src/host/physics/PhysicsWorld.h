@@ -108,6 +108,16 @@ public:
     // The Bullet world itself, for tools and benchmarks; game code uses the calls above.
     btDiscreteDynamicsWorld& bulletWorld();
 
+    // How many pairs there are and how many were looked at when colliders left, for tests that show
+    // how the cost of a teardown grows with a crowd without timing it.
+    struct PairStats {
+        std::size_t touching = 0;     // pairs of colliders touching as of the last step
+        std::size_t overlapping = 0;  // pairs in Bullet's broadphase (bounds overlapping, filter passed)
+        std::uint64_t touchingVisited = 0;     // so far, to find the pairs of removed colliders
+        std::uint64_t overlappingVisited = 0;  // so far, by Bullet taking objects out of the world
+    };
+    PairStats pairStats() const;
+
     // In the private headers beside this one; public only so that file-local helpers may name them.
     struct Impl;   // Bullet's objects and the bookkeeping (PhysicsWorldImpl.h)
     struct Query;  // the filters of queries and sweeps (PhysicsWorldQuery.h)

@@ -90,25 +90,28 @@ void PhysicsWorld::remove(RigidBody& b) {
 void PhysicsWorld::remove(Collider& c) {
     c.registered_ = false;
     auto it = impl_->entries.find(&c.object());
-    if (it != impl_->entries.end()) {
-        Entry& e = *it->second;
-        teardown(e);
-        std::erase(e.colliders, &c);
-        if (e.controller == &c) e.controller = nullptr;
-        setDirty(e);
-        forget(e);
-    }
-    // Every trigger this collider was in, or that it was, reports exit now, while it still exists.
+    if (it == impl_->entries.end()) return;  // never in the world, so in no pair
+    Entry& e = *it->second;
+    // Its pairs are among its entry's: those of the object's other colliders stay.
     std::vector<std::pair<ComponentRef, ComponentRef>> exits;
     const std::uint64_t self = keyOf(c);
-    for (auto p = impl_->pairs.begin(); p != impl_->pairs.end();) {
-        if (p->first.lo == self || p->first.hi == self) {
-            if (p->second.trigger) exits.emplace_back(p->second.a, p->second.b);
-            p = impl_->pairs.erase(p);
-        } else {
-            ++p;
+    for (std::size_t i = 0; i < e.pairs.size();) {
+        ++impl_->pairsVisited;
+        detail::PairNode& n = *e.pairs[i];
+        if (n.first.lo != self && n.first.hi != self) {
+            ++i;
+            continue;
         }
+        if (n.second.trigger) exits.emplace_back(n.second.a, n.second.b);
+        Impl::unlink(n);  // another pair moves into place i
+        impl_->pairs->erase(n.first);
     }
+    teardown(e);
+    std::erase(e.colliders, &c);
+    if (e.controller == &c) e.controller = nullptr;
+    setDirty(e);
+    forget(e);
+    // Every trigger this collider was in, or that it was, reports exit now, while it still exists.
     for (auto& [a, b] : exits) deliverTrigger(kExit, a, b);
 }
 

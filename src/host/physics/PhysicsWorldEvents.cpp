@@ -38,9 +38,12 @@ void PhysicsWorld::gatherEvents() {
             if (pt.getDistance() > kTouchDistance) continue;
             Collider* ca = Impl::colliderOf(oa, pt.m_index0);
             Collider* cb = Impl::colliderOf(ob, pt.m_index1);
-            if (!ca || !cb || ca == cb) continue;
+            if (!ca || !cb) continue;
+            Entry* ea = Impl::entryOf(oa);
+            Entry* eb = Impl::entryOf(ob);
+            if (ea == eb) continue;  // the broadphase filter keeps an object's colliders apart already
             const PairKey key = pairKey(*ca, *cb);
-            auto [it, inserted] = m.pairs.try_emplace(key);
+            auto [it, inserted] = m.pairs->try_emplace(key);
             Impl::Pair& p = it->second;
             if (inserted) {
                 p.a = ComponentRef(ca);
@@ -48,13 +51,9 @@ void PhysicsWorld::gatherEvents() {
                 p.trigger = trigger;
                 p.beganStep = step;
                 p.event = m.eventCount;
+                Impl::link(*it, *ea, *eb);
                 Impl::Event& ev = m.addEvent(trigger ? kEnter : kBegin, key, p.a, p.b);
-                if (!trigger) {
-                    const Entry* ea = Impl::entryOf(p.a.get() == ca ? oa : ob);
-                    const Entry* eb = Impl::entryOf(p.a.get() == ca ? ob : oa);
-                    ev.relativeVelocity =
-                        (ea ? ea->stepVelocity : glm::vec3(0)) - (eb ? eb->stepVelocity : glm::vec3(0));
-                }
+                if (!trigger) ev.relativeVelocity = ea->stepVelocity - eb->stepVelocity;
             } else if (p.lastStep != step && p.trigger) {
                 m.addEvent(kStay, key, p.a, p.b);
             }
@@ -69,14 +68,16 @@ void PhysicsWorld::gatherEvents() {
             p.lastStep = step;
         }
     }
-    for (auto it = m.pairs.begin(); it != m.pairs.end();) {
+    for (auto it = m.pairs->begin(); it != m.pairs->end();) {
         if (it->second.lastStep != step) {
             if (it->second.trigger) m.addEvent(kExit, it->first, it->second.a, it->second.b);
-            it = m.pairs.erase(it);
+            Impl::unlink(*it);
+            it = m.pairs->erase(it);
         } else {
             ++it;
         }
     }
+    m.pairPeak = std::max(m.pairPeak, m.pairs->size());
 }
 
 void PhysicsWorld::deliverTrigger(int kind, const ComponentRef& aRef, const ComponentRef& bRef) {
@@ -107,7 +108,7 @@ void PhysicsWorld::deliverEvents() {
     for (std::size_t i = 0; i < m.eventCount; ++i) {
         Impl::Event& ev = m.events[i];
         if (ev.kind == kEnter || ev.kind == kStay) {
-            if (!m.pairs.contains(ev.key)) continue;
+            if (!m.pairs->contains(ev.key)) continue;
             deliverTrigger(ev.kind, ev.a, ev.b);
         } else if (ev.kind == kExit) {
             deliverTrigger(ev.kind, ev.a, ev.b);
@@ -126,6 +127,11 @@ void PhysicsWorld::deliverEvents() {
                 host_.deliverCollisionEnter(self->object(), c);
             }
         }
+    }
+    const std::size_t keep = 2 * (m.pairs->size() + m.eventCount) + Impl::kKeptEventSlots;
+    if (m.events.size() > keep) {
+        m.events.resize(keep);
+        m.events.shrink_to_fit();
     }
     m.eventCount = 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the physics world's source files share and nothing else sees: the bookkeeping entry of each
 // scene object, the Bullet objects with the layer matrix and the touching pairs (Impl), and how a
-// Bullet object is told apart. The world is split into files by job (layers, bodies, poses, events,
-// queries, the character controller); all of them work on these.
+// Bullet object is told apart. Each touching pair is listed in the entries of both its objects, so
+// that a collider leaving finds its own pairs without looking at anyone else's. The world is split
+// into files by job (layers, bodies, poses, events, queries, the character controller); all of them
+// work on these.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -12,7 +14,9 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -22,6 +26,7 @@
 #include "host/physics/Collider.h"
 #include "host/physics/Collision.h"
 #include "host/physics/PhysicsWorld.h"
+#include "host/physics/PhysicsWorldPairCache.h"
 #include "host/physics/RigidBody.h"
 
 namespace gm {
@@ -55,6 +60,21 @@ inline PairKey pairKey(const Collider& a, const Collider& b) {
 
 enum EventKind : int { kEnter, kStay, kExit, kBegin };
 
+// Two colliders touching as of the last step. It lives in Impl::pairs and is listed in the pair
+// lists of both colliders' entries (never one entry twice: colliders of one object never meet).
+struct TouchingPair;
+using PairNode = std::pair<const PairKey, TouchingPair>;
+using PairList = std::vector<PairNode*>;
+struct TouchingPair {
+    ComponentRef a, b;
+    bool trigger = false;
+    std::uint64_t lastStep = 0;
+    std::uint64_t beganStep = 0;
+    std::size_t event = 0;        // its enter or begin in `events`, during the step it began
+    PairList* lists[2] = {};      // the pair lists of a's and of b's entry
+    std::uint32_t slots[2] = {};  // its place in each
+};
+
 inline bool isTriggerObject(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
@@ -79,6 +99,7 @@ struct PhysicsWorld::Entry {
     // Where the Bullet body sits in the object's (scaled) frame: the centre of its one collider, or
     // the origin for a compound.
     glm::vec3 bodyOffset{0};
+    detail::PairList pairs;  // the touching pairs its colliders are in
 
     bool moving() const { return body != nullptr || controller != nullptr; }
     bool dynamic() const { return rigid && !body->isKinematic; }
@@ -124,9 +145,9 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         return o->getUserIndex() == detail::kBody ? entryOf(o)->body : nullptr;
     }
 
-    static const Entry* entryOf(const btCollisionObject* o) {
+    static Entry* entryOf(const btCollisionObject* o) {
         return o->getUserIndex() == detail::kBody || o->getUserIndex() == detail::kStandalone
-                   ? static_cast<const Entry*>(o->getUserPointer())
+                   ? static_cast<Entry*>(o->getUserPointer())
                    : nullptr;
     }
 
@@ -144,7 +165,8 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    detail::PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     std::uint32_t matrix[kLayerCount];       // in force; bit b of matrix[a]: layers a and b collide
@@ -153,17 +175,50 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     std::unordered_map<SceneObject*, std::unique_ptr<Entry>> entries;
     std::vector<SceneObject*> pending;  // objects whose entries are to be rebuilt
 
-    // Pairs touching as of the last step.
-    struct Pair {
-        ComponentRef a, b;
-        bool trigger = false;
-        std::uint64_t lastStep = 0;
-        std::uint64_t beganStep = 0;
-        std::size_t event = 0;  // its enter or begin in `events`, during the step it began
-    };
-    // A crowd's pairs begin and end every step: a pool keeps their nodes from the heap.
+    // Pairs touching as of the last step. A crowd's pairs begin and end every step: a pool keeps
+    // their nodes from the heap. The pool keeps every node it ever handed out until it is released,
+    // which it may be only while none is in use: when the last pair has gone after there were many
+    // (a horde on one spot leaves half a gigabyte), it is.
+    using Pair = detail::TouchingPair;
+    using PairMap = std::pmr::unordered_map<detail::PairKey, Pair, detail::PairKeyHash>;
+    static constexpr std::size_t kReleasePairsAbove = 4096;  // pairs at the most since the last release
     std::pmr::unsynchronized_pool_resource pairMemory;
-    std::pmr::unordered_map<detail::PairKey, Pair, detail::PairKeyHash> pairs{&pairMemory};
+    std::optional<PairMap> pairs{std::in_place, &pairMemory};
+    std::size_t pairPeak = 0;
+    std::uint64_t pairsVisited = 0;  // looked at to find a removed collider's
+    void releasePairMemoryIfIdle() {
+        if (!pairs->empty() || pairPeak < kReleasePairsAbove) return;
+        pairs.reset();
+        pairMemory.release();
+        pairs.emplace(&pairMemory);
+        pairPeak = 0;
+    }
+
+    // An entry's first list has room for a body in a crowd (about six neighbours, the floor and a
+    // trigger or two), so that the list rarely grows during a step.
+    static constexpr std::size_t kListRoom = 16;
+    // Lists a new pair in its colliders' entries: `ea` holds its collider a, `eb` its collider b.
+    static void link(detail::PairNode& n, Entry& ea, Entry& eb) {
+        Pair& p = n.second;
+        p.lists[0] = &ea.pairs;
+        p.lists[1] = &eb.pairs;
+        for (int side = 0; side < 2; ++side) {
+            if (p.lists[side]->capacity() == 0) p.lists[side]->reserve(kListRoom);
+            p.slots[side] = static_cast<std::uint32_t>(p.lists[side]->size());
+            p.lists[side]->push_back(&n);
+        }
+    }
+    // Takes a pair off both lists: the last pair of each list moves into its place.
+    static void unlink(detail::PairNode& n) {
+        Pair& p = n.second;
+        for (int side = 0; side < 2; ++side) {
+            detail::PairList& list = *p.lists[side];
+            detail::PairNode* moved = list.back();
+            list[p.slots[side]] = moved;
+            list.pop_back();
+            if (moved != &n) moved->second.slots[moved->second.lists[0] == &list ? 0 : 1] = p.slots[side];
+        }
+    }
 
     struct RawContact {
         glm::vec3 point;
@@ -177,7 +232,9 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         glm::vec3 relativeVelocity{0};  // a's minus b's
     };
     // The step's events are events[0, eventCount): slots are reused from step to step, so that
-    // their contact lists keep their room.
+    // their contact lists keep their room; but no more are kept than the pairs touching now could
+    // need, so that a crowd's room goes with the crowd.
+    static constexpr std::size_t kKeptEventSlots = 256;
     std::vector<Event> events;
     std::size_t eventCount = 0;
     Event& addEvent(int kind, const detail::PairKey& key, const ComponentRef& a, const ComponentRef& b) {
