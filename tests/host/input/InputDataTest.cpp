@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,14 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
          "axes.Horizontal.sensitivity: 0.000000 is out of range"},
         {R"({"keys": {}})", "keys: unknown section"},
         {R"(["Jump"])", "expects an object with \"axes\" and/or \"buttons\""},
+        {R"({"axes": {"Mouse X": {"mouseScale": 1e999}}})",
+         "[json.exception.out_of_range.406] number overflow"},
+        {R"({"axes": {"Mouse X": {"padRate": 1e30}}})",
+         "axes.Mouse X.padRate: 1000000000000000019884624838656"},
+        {R"({"axes": {"Mouse X": {"look": 1}}})", "axes.Mouse X.look: expects true or false"},
+        {R"({"buttons": {"Jump": [[[[[[[["key:J"]]]]]]]]}})", "nested deeper than 8 levels"},
+        {"{\"buttons\": {\"Ju\\u001b[2Jmp\": 5}}", "buttons.Ju\\x1b[2Jmp: expects a list of source names"},
+        {"{\"keys\\n\": {}}", "keys\\x0a: unknown section"},
     };
     for (const Case& c : table) {
         std::string error;
@@ -148,6 +157,23 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.json;
     }
     EXPECT_FALSE(host().settings().hasKey("input.bindings"));
+
+    // Counts and sizes past what any rebinding needs.
+    std::string manySources = R"({"buttons": {"Jump": [)";
+    for (int i = 0; i < 33; ++i) manySources += std::string(i ? "," : "") + "\"key:J\"";
+    std::string manyNames = R"({"buttons": {)";
+    for (int i = 0; i < 257; ++i) manyNames += (i ? ",\"B" : "\"B") + std::to_string(i) + "\": []";
+    const std::string huge = R"({"buttons": {"Jump": [")" + std::string(70000, 'x') + R"("]}})";
+    const std::vector<std::pair<std::string, std::string>> capped = {
+        {manySources + "]}}", "buttons.Jump: 33 sources, more than the 32 a list may hold"},
+        {manyNames + "}}", "buttons: 257 names, more than the 256 that are read"},
+        {huge, std::to_string(huge.size()) + " bytes, more than the 65536 that are read"},
+    };
+    for (const auto& [json, expected] : capped) {
+        std::string error;
+        EXPECT_FALSE(input().setBindings(json, &error));
+        EXPECT_EQ(error, expected);
+    }
 
     // A damaged stored value: one error line, default bindings, and the value stays for the player to mend.
     host().settings().setString("input.bindings", "{\"buttons\": 5}");
@@ -163,6 +189,39 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
     EXPECT_EQ(host().settings().getString("input.bindings"), "{\"buttons\": 5}");
     EXPECT_EQ(input().lookSensitivity(), 1);
     EXPECT_TRUE(input().hasButton("Jump"));
+}
+
+TEST_F(InputDataTest, AnyStoredValueStartsTheGameWithOneLineNamingTheKey) {
+    struct Case {
+        std::string key;
+        std::optional<std::string> text;  // else the integer
+        std::int32_t number = 0;
+        std::string named;
+    };
+    const std::vector<Case> table = {
+        {"input.bindings", R"({"axes": {"Horizontal": {"sensitivity": 1e999}}})", 0, "number overflow"},
+        {"input.bindings", R"({"axes": {"Horizontal": {"deadZone": -1e308}}})", 0, "out of range"},
+        {"input.bindings", R"({"axes": {"Horizontal": {"gravity": NaN}}})", 0, "malformed JSON"},
+        {"input.bindings", R"({"buttons": {"Jump": "key:J"}})", 0, "expects a list"},
+        {"input.bindings", std::string(1000, '['), 0, "nested deeper than 8 levels"},
+        {"input.bindings", std::nullopt, 7, "hold a number"},
+        {"input.lookSensitivity", "fast", 0, "holds text"},
+        {"input.lookSensitivity", std::nullopt, -5, "is outside 1..1000"},
+    };
+    for (const Case& c : table) {
+        host().settings().deleteAll();
+        c.text ? host().settings().setString(c.key, *c.text) : host().settings().setInt(c.key, c.number);
+        restartHostAndInput();
+        const std::vector<std::string> lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << c.key;
+        EXPECT_NE(lines[0].find("\"" + c.key + "\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_TRUE(input().hasButton("Jump"));
+        EXPECT_EQ(input().lookSensitivity(), 1);
+        EXPECT_FLOAT_EQ(input().bindings().axes.at("Horizontal").sensitivity, 3);
+        EXPECT_TRUE(host().settings().hasKey(c.key)) << "kept for the player to mend";
+        clearLog();
+    }
 }
 
 }  // namespace
