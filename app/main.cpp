@@ -79,8 +79,9 @@ int run(const Options& options, const char* argv0) {
     // A leaderboard server hanging up mid-request must fail that request, not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     gm::StreamLogSink sink;
-    if (!options.logFile.empty() && !sink.openFile(options.logFile))
-        return usageError("--log: cannot write to " + options.logFile);
+    std::string error;
+    if (!options.logFile.empty() && !sink.openFile(options.logFile, &error))
+        return usageError("--log: " + error);
 
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
@@ -95,7 +96,6 @@ int run(const Options& options, const char* argv0) {
         windowOptions = gm::chooseWindowOptions(host.settings(), options.window, host.log());
     windowOptions.headless = options.headless;
     windowOptions.log = &host.log();
-    std::string error;
     std::unique_ptr<gm::Window> window = gm::Window::open(windowOptions, &error);
     if (!window)
         return usageError("no display to open a window on (" + error +
@@ -105,7 +105,7 @@ int run(const Options& options, const char* argv0) {
     gm::Input input(host);
     if (!options.headless) input.attachWindow(window->sdlWindow());
     if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error))
-        return usageError(error);
+        return usageError("--input-script: " + error);
 
     gm::LevelLibrary library(findAssets(options, argv0));
     gm::SceneManager scenes(host, library);

@@ -1,6 +1,7 @@
 // The gravemoor executable as a player or a script starts it: flags, exit codes, one-line errors.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "fixtures/RunGame.h"
+#include "host/core/Log.h"
+#include "host/store/Settings.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Starts the game with `args`; `env` entries "NAME=value" are set, "NAME" alone is unset.
-    // With stopAfter set, the child gets SIGTERM after that long.
+    // With stopAfter set, the child gets SIGTERM after that long if still running.
     Result run(std::vector<std::string> args, std::vector<std::string> env = {},
                std::optional<std::chrono::milliseconds> stopAfter = {}) {
         return gm::test::runGame(args, dir_, env, stopAfter);
@@ -150,6 +153,57 @@ TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatu
         auto errLines = splitLines(bad.err);
         ASSERT_EQ(errLines.size(), 1u) << bad.err;
         EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
+    }
+}
+
+TEST_F(ExecutableTest, ScriptAndLogThatAreNotPlainFilesAreRefusedAtOnceInOneLine) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);  // no one ever opens the other end
+    std::ofstream(dir_ / "late.txt") << "0.02 key down W\n1e300 key up W\n";
+    struct Case {
+        std::string flag;
+        fs::path file;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"--input-script", "/dev/zero", "--input-script: /dev/zero: not a regular file"},
+        {"--input-script", "/dev/urandom", "--input-script: /dev/urandom: not a regular file"},
+        {"--input-script", dir_ / "pipe",
+         "--input-script: " + (dir_ / "pipe").string() + ": not a regular file"},
+        {"--input-script", dir_, "--input-script: " + dir_.string() + ": not a regular file"},
+        {"--input-script", dir_ / "late.txt", "late.txt:2:1: a time cannot be later than 1000000 seconds"},
+        {"--log", "/dev/zero", "--log: /dev/zero: not a regular file"},
+        {"--log", dir_ / "pipe",
+         "--log: " + (dir_ / "pipe").string() + ": cannot be written (No such device"},
+        {"--log", dir_, "--log: " + dir_.string() + ": cannot be written (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        // A stop after 20 s turns a hang into a failure instead of a stuck suite.
+        Result r = run({"--headless", "--frames", "3", dataDirFlag(), c.flag, c.file.string()}, {},
+                       std::chrono::seconds(20));
+        EXPECT_EQ(r.status, 2) << c.named;
+        const auto errLines = splitLines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << r.err;
+        EXPECT_EQ(errLines[0].rfind("gravemoor: ", 0), 0u) << errLines[0];
+        EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
+    }
+}
+
+TEST_F(ExecutableTest, StoredBindingsOutOfRangeStillLetTheGameStart) {
+    {
+        gm::CapturingLogSink sink;
+        gm::Log log;
+        log.setSink(&sink);
+        auto store = gm::Settings::open(dir_ / "data" / "settings.db", log);
+        store->setString("input.bindings", R"({"axes": {"Mouse X": {"mouseScale": 1e999}}})");
+        ASSERT_TRUE(store->save());
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        Result r = run({"--headless", "--frames", "3", "--fixed-dt", "0.02", dataDirFlag()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto errLines = splitLines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << r.err;
+        EXPECT_NE(errLines[0].find("\"input.bindings\""), std::string::npos) << errLines[0];
+        EXPECT_NE(errLines[0].find("default bindings"), std::string::npos) << errLines[0];
     }
 }
 

@@ -38,8 +38,10 @@ public:
 class StreamLogSink final : public LogSink {
 public:
     StreamLogSink();  // stderr only
-    // Opens `path` for appending as well. Returns false (and keeps stderr only) when it cannot.
-    bool openFile(const std::string& path);
+    // Opens `path` for appending as well: an existing regular file or a new one. A folder, a FIFO (never
+    // waited on) or a device is refused. False with *error set to one line "path: why" (and stderr only
+    // kept) when it cannot.
+    bool openFile(const std::string& path, std::string* error);
     ~StreamLogSink() override;
     void write(LogLevel level, std::string_view text) override;
 

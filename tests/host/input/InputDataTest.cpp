@@ -1,6 +1,7 @@
 // Input from data: input scripts and rebinding, including what happens when either is malformed.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,6 +38,14 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
          "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis or touch)"},
         {"clock later", "moves.txt:1:7: expects game or unscaled, not \"later\""},
         {"1e999 key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"1e999\""},
+        {"inf key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"inf\""},
+        {"1e300 key down W", "moves.txt:1:1: a time cannot be later than 1000000 seconds, not \"1e300\""},
+        {"1 key down W\n1000000.5 key up W",
+         "moves.txt:2:1: a time cannot be later than 1000000 seconds, not \"1000000.5\""},
+        {"0.1 mouse move 1e300 0", "moves.txt:1:16: \"1e300\" is beyond -1000000..1000000"},
+        {"0.1 axis Horizontal -1e39", "moves.txt:1:21: \"-1e39\" is beyond -1000000..1000000"},
+        {"0.1 pad axis LeftX nan", "moves.txt:1:20: expects a number, not \"nan\""},
+        {"0.1 touch began 1e16 0 0", "moves.txt:1:17: expects a whole touch id, not \"1e16\""},
     };
     for (const Case& c : table) {
         std::string error;
@@ -77,8 +86,30 @@ TEST_F(InputDataTest, ScriptFilesPlayAndBadOnesChangeNothing) {
     ASSERT_TRUE(input().playScript(dir / "good.txt", &error)) << error;
     EXPECT_FALSE(input().playScript(dir / "bad.txt", &error));
     EXPECT_EQ(error, (dir / "bad.txt").string() + ":2:15: unknown pad button \"Z\"");
-    EXPECT_FALSE(input().playScript(dir / "missing.txt", &error));
-    EXPECT_EQ(error, (dir / "missing.txt").string() + ": cannot read the input script");
+    // Only a regular file is read, and only up to the cap: a folder, a FIFO without a writer (never
+    // waited on) or an endless device is refused at once.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.txt");
+        const std::string line = "0.02 key down Escape\n";
+        for (std::size_t size = 0; size <= InputScript::kMaxBytes; size += line.size()) big << line;
+    }
+    struct Case {
+        std::filesystem::path file;
+        std::string error;
+    };
+    const std::vector<Case> unread = {
+        {dir / "missing.txt", ": cannot be read (No such file or directory)"},
+        {dir, ": not a regular file"},
+        {dir / "pipe", ": not a regular file"},
+        {"/dev/zero", ": not a regular file"},
+        {"/dev/urandom", ": not a regular file"},
+        {dir / "big.txt", ": larger than 4 MiB, the most that is read"},
+    };
+    for (const Case& c : unread) {
+        EXPECT_FALSE(input().playScript(c.file, &error));
+        EXPECT_EQ(error, c.file.string() + c.error);
+    }
 
     frames(1);  // the good script still plays
     EXPECT_TRUE(input().getButtonDown("Cancel"));
