@@ -258,11 +258,14 @@ bool Settings::save() {
     if (!db_ || !dirty_) return true;
     std::string failure;
     if (!writeAll(failure)) {
-        log_->error("Settings store " + path_.string() + " could not be saved (" + failure +
-                    "); the changes are kept in memory");
+        if (failure != failureShown_)
+            log_->error("Settings store " + path_.string() + " could not be saved (" + failure +
+                        "); the changes are kept in memory");
+        failureShown_ = std::move(failure);
         return false;
     }
     dirty_ = false;
+    failureShown_.clear();
     return true;
 }
 

@@ -47,7 +47,9 @@ public:
     void deleteAll();
 
     // Writes the whole in-memory state, replacing what the file held. Returns false and writes one
-    // error line when that fails; the values stay in memory and the next save tries again.
+    // error line when that fails; the values stay in memory and the next save tries again. A save that
+    // fails for the same reason as the one before (a full disk, at quit when many parts of the game
+    // save) writes no further line; one that succeeds ends the quiet.
     // Returns true at once when nothing changed since the last successful save.
     bool save();
 
@@ -69,7 +71,8 @@ private:
     bool writeAll(std::string& failure);
 
     Values values_;
-    bool dirty_ = false;  // changed since the last successful save
+    bool dirty_ = false;        // changed since the last successful save
+    std::string failureShown_;  // why the last save failed, once it was logged; empty after a success
     std::filesystem::path path_;
     DbHandle db_;
     Log* log_ = nullptr;

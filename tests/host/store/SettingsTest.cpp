@@ -482,6 +482,28 @@ TEST_F(SettingsTest, FailedSaveReportsOnceAndKeepsChangesForTheNextSave) {
     EXPECT_EQ(errors().size(), 1u);
 }
 
+TEST_F(SettingsTest, SavesFailingTheSameWayAtQuitReportOnceUntilOneSucceeds) {
+    auto settings = reopen();
+    settings->setInt("Coins", 5);
+    ASSERT_TRUE(settings->save());
+    const auto fullDiskSaves = [&](int count, char fill) {
+        FileSizeLimit full(fs::file_size(file));
+        for (int i = 0; i < count; ++i) {
+            // As at quit: every part of the game stores its value and saves.
+            settings->setString("Part" + std::to_string(i), std::string(100000, fill));
+            EXPECT_FALSE(settings->save());
+        }
+    };
+    fullDiskSaves(5, 'a');
+    EXPECT_EQ(errors().size(), 1u);
+    ASSERT_TRUE(settings->save()) << "room again: everything is written";
+    fullDiskSaves(3, 'b');
+    const std::vector<std::string> lines = errors();
+    ASSERT_EQ(lines.size(), 2u) << "a new failure after a success is reported again";
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[1].find("could not be saved"), std::string::npos) << lines[1];
+}
+
 TEST_F(SettingsTest, SaveWaitsWhileAnotherConnectionBrieflyHoldsTheFile) {
     auto settings = reopen();
     settings->setInt("Coins", 1);
