@@ -71,6 +71,14 @@ TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
         {{"--headless", "--seed", "x"}, "--seed"},
         {{"--headless", "stray"}, "stray"},
         {{"--headless", "--log", "/nonexistent-folder/game.log"}, "--log"},
+        {{"--headless", "--log", ""}, "--log: expects a name, not \"\""},
+        {{"--headless", "--frames", "2", "--screenshot", ""}, "--screenshot: expects a name, not \"\""},
+        {{"--headless", "--frames", "2", "--screenshot", "/dev/full"},
+         "--screenshot: /dev/full: not a regular file"},
+        {{"--headless", "--frames", "2", "--screenshot", "/nonexistent-folder/shot.png"},
+         "the folder /nonexistent-folder does not exist"},
+        {{"--headless", "--frames", "2", "--screenshot", "/"}, "--screenshot: /: is a folder"},
+        {{"--headless", "--frames", "2", "--screenshot", "shot.png"}, "no picture to save with --headless"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);

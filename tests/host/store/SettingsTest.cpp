@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "fixtures/FileSizeLimit.h"
 #include "host/core/Log.h"
 #include "host/store/Settings.h"
 
@@ -429,26 +430,6 @@ TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
     }
 }
 
-// Lowers this process's file size limit so the next save runs out of room, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
-
 TEST_F(SettingsTest, FailedSaveReportsOnceAndKeepsChangesForTheNextSave) {
     auto settings = reopen();
     settings->setInt("Coins", 5);
@@ -457,7 +438,7 @@ TEST_F(SettingsTest, FailedSaveReportsOnceAndKeepsChangesForTheNextSave) {
     settings->setInt("Coins", 6);
     settings->setString("UsernameKey", bigName);
     {
-        FileSizeLimit full(fs::file_size(file));
+        test::FileSizeLimit full(fs::file_size(file));
         EXPECT_FALSE(settings->save());
     }
     const std::vector<std::string> lines = errors();
@@ -487,7 +468,7 @@ TEST_F(SettingsTest, SavesFailingTheSameWayAtQuitReportOnceUntilOneSucceeds) {
     settings->setInt("Coins", 5);
     ASSERT_TRUE(settings->save());
     const auto fullDiskSaves = [&](int count, char fill) {
-        FileSizeLimit full(fs::file_size(file));
+        test::FileSizeLimit full(fs::file_size(file));
         for (int i = 0; i < count; ++i) {
             // As at quit: every part of the game stores its value and saves.
             settings->setString("Part" + std::to_string(i), std::string(100000, fill));
