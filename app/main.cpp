@@ -32,8 +32,11 @@
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
-void onStopSignal(int) {
+// The first stop quits cleanly at the next frame (hooks run, settings saved); a second one, while a
+// long load or teardown still runs, ends the program at once, as the player asked twice.
+void onStopSignal(int signal) {
     gStopRequested = 1;
+    std::signal(signal, SIG_DFL);
 }
 
 struct Options {
@@ -135,17 +138,20 @@ int run(const Options& options, const char* argv0) {
         });
 
     if (!library.loadSceneList(&error)) return usageError("cannot start: " + error);
-    bool started;
-    if (!options.sceneFile.empty()) {
-        started = scenes.loadSceneFileNow(options.sceneFile, &error);
-    } else if (!options.scene.empty()) {
-        if (library.buildIndexOf(options.scene) < 0)
-            return usageError("--scene: \"" + options.scene + "\" is not in the scene list");
-        started = scenes.loadSceneNow(options.scene, gm::LoadMode::Single, &error);
-    } else if (library.sceneList().empty()) {
-        return usageError("cannot start: the scene list is empty");
-    } else {
-        started = scenes.loadSceneNow(0, gm::LoadMode::Single, &error);
+    // A stop asked for during the start-up skips the level load; the frame loop then quits at once.
+    bool started = true;
+    if (!gStopRequested) {
+        if (!options.sceneFile.empty()) {
+            started = scenes.loadSceneFileNow(options.sceneFile, &error);
+        } else if (!options.scene.empty()) {
+            if (library.buildIndexOf(options.scene) < 0)
+                return usageError("--scene: \"" + options.scene + "\" is not in the scene list");
+            started = scenes.loadSceneNow(options.scene, gm::LoadMode::Single, &error);
+        } else if (library.sceneList().empty()) {
+            return usageError("cannot start: the scene list is empty");
+        } else {
+            started = scenes.loadSceneNow(0, gm::LoadMode::Single, &error);
+        }
     }
     if (!started) return usageError("cannot start: " + error);
 

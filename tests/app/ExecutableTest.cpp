@@ -1,11 +1,13 @@
 // The gravemoor executable as a player or a script starts it: flags, exit codes, one-line errors.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -220,6 +222,23 @@ TEST_F(ExecutableTest, TerminationSignalQuitsCleanly) {
     Result r = run({"--headless", dataDirFlag()}, {}, std::chrono::milliseconds(600));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db"));
+}
+
+TEST_F(ExecutableTest, ASecondStopSignalEndsTheGameAtOnce) {
+    // As a player pressing Ctrl-C twice while the game is stuck in a long step: here the start-up
+    // waits up to 2 s for a settings store another program holds locked. The first stop asks for a
+    // clean quit once that step is over; the second ends the game at once.
+    ASSERT_EQ(run({"--headless", "--frames", "1", dataDirFlag()}).status, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data" / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string script =
+        "\"$0\" --headless " + dataDirFlag() +
+        " & pid=$!; sleep 1; kill -TERM $pid; sleep 0.3; kill -TERM $pid; wait $pid; echo $?";
+    Result r = gm::test::runProgram("/bin/sh", {"-c", script, GRAVEMOOR_BIN}, dir_);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.out, std::to_string(128 + SIGTERM) + "\n") << r.err;
 }
 
 }  // namespace
