@@ -50,6 +50,20 @@ void StreamLogSink::write(LogLevel level, std::string_view text) {
     }
 }
 
+std::string printable(std::string_view text, std::size_t maxBytes) {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text.substr(0, maxBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else {
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return text.size() > maxBytes ? out + "..." : out;
+}
+
 Log::Log() : fallback_(std::make_unique<StreamLogSink>()), sink_(fallback_.get()) {}
 
 void Log::setSink(LogSink* sink) {

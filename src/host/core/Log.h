@@ -49,6 +49,11 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// Text from outside (a stored value, a name in a file) as it goes into a log or error line: bytes
+// below 0x20 and 0x7f as \xNN, so the line stays one line and sends no escape sequences to a
+// terminal, and at most `maxBytes` of it, "..." marking a cut.
+std::string printable(std::string_view text, std::size_t maxBytes = 60);
+
 class Log {
 public:
     Log();                        // writes to stderr until a sink is set

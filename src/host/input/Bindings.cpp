@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "host/core/Log.h"
+
 namespace gm {
 
 namespace {
@@ -53,25 +55,8 @@ constexpr int kMaxDepth = 8;
 constexpr std::size_t kMaxNames = 256;   // axes or buttons, per section
 constexpr std::size_t kMaxSources = 32;  // per list
 
-// A name from the data as it goes into an error line: control bytes as \xNN (the line stays one line
-// and sends no escape sequences to a terminal), at most 60 bytes of it.
-std::string shown(std::string_view name) {
-    constexpr std::size_t kShown = 60;
-    std::string out;
-    for (const char c : name.substr(0, kShown)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            out += c;
-        } else {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        }
-    }
-    return name.size() > kShown ? out + "..." : out;
-}
-
 std::string inQuotes(std::string_view text) {
-    return "\"" + shown(text) + "\"";
+    return "\"" + printable(text) + "\"";
 }
 
 std::vector<InputSource> sourcesAt(const Json& list, const std::string& path, bool analog) {
@@ -109,7 +94,7 @@ void applyAxis(AxisBinding& axis, const Json& fields, const std::string& path) {
     if (!fields.is_object()) throw Refusal{path + ": expects an object of axis fields"};
     constexpr float kHuge = 1e6f;
     for (const auto& [field, value] : fields.items()) {
-        const std::string at = path + "." + shown(field);
+        const std::string at = path + "." + printable(field);
         if (field == "positive") {
             axis.positive = sourcesAt(value, at, false);
         } else if (field == "negative") {
@@ -161,14 +146,14 @@ bool Bindings::apply(std::string_view json, std::string* error) {
         if (!data.is_object()) throw Refusal{"expects an object with \"axes\" and/or \"buttons\""};
         for (const auto& [section, entries] : data.items()) {
             if (section != "axes" && section != "buttons")
-                throw Refusal{shown(section) + ": unknown section"};
+                throw Refusal{printable(section) + ": unknown section"};
             if (!entries.is_object()) throw Refusal{section + ": expects an object of names"};
             if (entries.size() > kMaxNames)
                 throw Refusal{section + ": " + std::to_string(entries.size()) + " names, more than the " +
                               std::to_string(kMaxNames) + " that are read"};
             for (const auto& [name, value] : entries.items()) {
                 if (name.empty()) throw Refusal{section + ": a name is empty"};
-                const std::string path = section + "." + shown(name);
+                const std::string path = section + "." + printable(name);
                 if (section == "axes") {
                     applyAxis(next.axes[name], value, path);
                 } else {

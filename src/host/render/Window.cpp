@@ -34,7 +34,7 @@ std::optional<std::int32_t> storedInt(const Settings& settings, std::string_view
 
 std::string shown(const Settings& settings, std::string_view key) {
     const std::optional<std::int32_t> value = storedInt(settings, key);
-    return value ? std::to_string(*value) : "\"" + settings.getString(key) + "\"";
+    return value ? std::to_string(*value) : "\"" + printable(settings.getString(key)) + "\"";
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ public:
     // one error line says where it went, and play goes on with empty settings. A store that cannot
     // be used for any other reason (locked for too long, read-only, unwritable folder) is left as it
     // is; one error line, and the settings live in memory only for this run.
+    // Rows the game cannot use are skipped with one line each (the first ten, then a count): a value
+    // that is neither a 32-bit integer nor text, a key over 64 KiB, text over 1 MiB, keys past 10,000.
     // `log` must outlive the returned store.
     static std::unique_ptr<Settings> open(const std::filesystem::path& file, Log& log);
 

@@ -396,6 +396,37 @@ TEST_F(SettingsTest, RowsOfUnknownTypesAreSkippedAndTheRestLoads) {
     EXPECT_EQ(settings->getInt("lowest"), INT32_MIN);
 }
 
+TEST_F(SettingsTest, OversizedAndCountlessRowsAreSkippedWithAFewLines) {
+    {
+        auto settings = reopen();
+        settings->setInt("Coins", 30);
+        ASSERT_TRUE(settings->save());
+    }
+    runSql(file,
+           "INSERT INTO settings VALUES(printf('%.70000c', 'k'), 1), ('bigText', printf('%.2000000c', 't')),"
+           " ('line' || char(10) || char(27) || '[2J', 1.5)");
+    // Keys past 10,000 are skipped; after ten lines, one line counts the rest.
+    runSql(file,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10020)"
+           " INSERT INTO settings SELECT 'zz' || i, i FROM n");
+
+    auto settings = reopen();
+    const std::vector<std::string> lines = errors();
+    ASSERT_EQ(lines.size(), 11u);
+    const auto said = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("with a name longer than 65536 bytes"));
+    EXPECT_TRUE(said("\"bigText\" holding text longer than 1048576 bytes"));
+    EXPECT_TRUE(said("\"line\\x0a\\x1b[2J\" holding a real number")) << "one line, no escape sequence";
+    EXPECT_TRUE(said("past the 10000 keys that are read"));
+    EXPECT_TRUE(said(": skipped 14 more keys")) << lines.back();
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    EXPECT_EQ(settings->getInt("Coins"), 30);
+    EXPECT_FALSE(settings->hasKey("bigText"));
+}
+
 TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
     const std::vector<std::pair<const char*, std::function<fs::path()>>> table = {
         {"a file stands where a folder should be",
