@@ -21,6 +21,7 @@
 #include "host/nav/NavMesh.h"
 #include "host/net/Web.h"
 #include "host/physics/PhysicsWorld.h"
+#include "host/render/PngFile.h"
 #include "host/render/Renderer.h"
 #include "host/render/Screen.h"
 #include "host/render/TextureLibrary.h"
@@ -31,8 +32,11 @@
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
-void onStopSignal(int) {
+// The first stop quits cleanly at the next frame (hooks run, settings saved); a second one, while a
+// long load or teardown still runs, ends the program at once, as the player asked twice.
+void onStopSignal(int signal) {
     gStopRequested = 1;
+    std::signal(signal, SIG_DFL);
 }
 
 struct Options {
@@ -79,8 +83,14 @@ int run(const Options& options, const char* argv0) {
     // A leaderboard server hanging up mid-request must fail that request, not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     gm::StreamLogSink sink;
-    if (!options.logFile.empty() && !sink.openFile(options.logFile))
-        return usageError("--log: cannot write to " + options.logFile);
+    std::string error;
+    if (!options.logFile.empty() && !sink.openFile(options.logFile, &error))
+        return usageError("--log: " + error);
+    // Checked before anything is played: a screenshot that cannot be saved is not worth the run.
+    if (!options.screenshotFile.empty()) {
+        if (!gm::canWritePngFile(options.screenshotFile, &error)) return usageError("--screenshot: " + error);
+        if (options.headless) return usageError("--screenshot: there is no picture to save with --headless");
+    }
 
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
@@ -95,7 +105,6 @@ int run(const Options& options, const char* argv0) {
         windowOptions = gm::chooseWindowOptions(host.settings(), options.window, host.log());
     windowOptions.headless = options.headless;
     windowOptions.log = &host.log();
-    std::string error;
     std::unique_ptr<gm::Window> window = gm::Window::open(windowOptions, &error);
     if (!window)
         return usageError("no display to open a window on (" + error +
@@ -105,7 +114,7 @@ int run(const Options& options, const char* argv0) {
     gm::Input input(host);
     if (!options.headless) input.attachWindow(window->sdlWindow());
     if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error))
-        return usageError(error);
+        return usageError("--input-script: " + error);
 
     gm::LevelLibrary library(findAssets(options, argv0));
     gm::SceneManager scenes(host, library);
@@ -129,17 +138,20 @@ int run(const Options& options, const char* argv0) {
         });
 
     if (!library.loadSceneList(&error)) return usageError("cannot start: " + error);
-    bool started;
-    if (!options.sceneFile.empty()) {
-        started = scenes.loadSceneFileNow(options.sceneFile, &error);
-    } else if (!options.scene.empty()) {
-        if (library.buildIndexOf(options.scene) < 0)
-            return usageError("--scene: \"" + options.scene + "\" is not in the scene list");
-        started = scenes.loadSceneNow(options.scene, gm::LoadMode::Single, &error);
-    } else if (library.sceneList().empty()) {
-        return usageError("cannot start: the scene list is empty");
-    } else {
-        started = scenes.loadSceneNow(0, gm::LoadMode::Single, &error);
+    // A stop asked for during the start-up skips the level load; the frame loop then quits at once.
+    bool started = true;
+    if (!gStopRequested) {
+        if (!options.sceneFile.empty()) {
+            started = scenes.loadSceneFileNow(options.sceneFile, &error);
+        } else if (!options.scene.empty()) {
+            if (library.buildIndexOf(options.scene) < 0)
+                return usageError("--scene: \"" + options.scene + "\" is not in the scene list");
+            started = scenes.loadSceneNow(options.scene, gm::LoadMode::Single, &error);
+        } else if (library.sceneList().empty()) {
+            return usageError("cannot start: the scene list is empty");
+        } else {
+            started = scenes.loadSceneNow(0, gm::LoadMode::Single, &error);
+        }
     }
     if (!started) return usageError("cannot start: " + error);
 
@@ -147,6 +159,8 @@ int run(const Options& options, const char* argv0) {
     constexpr auto kFramePeriod = std::chrono::microseconds(16'667);  // pace real-time runs at 60 Hz
     constexpr double kLongestFrame = 0.1;  // a stall counts as one long frame, not a jump in time
     auto last = Clock::now();
+    enum class Shot { None, Pending, Saved, Failed };
+    Shot screenshot = options.screenshotFile.empty() ? Shot::None : Shot::Pending;
     for (std::uint64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
         if (gStopRequested || host.quitRequested()) break;
         if (!window->pumpEvents()) break;
@@ -159,20 +173,34 @@ int run(const Options& options, const char* argv0) {
             dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
             last = now;
         }
-        if (!options.screenshotFile.empty() && options.frames && frame + 1 == *options.frames)
-            gm::Screen::captureScreenshot(options.screenshotFile);
+        const bool shoot = !options.screenshotFile.empty() && options.frames && frame + 1 == *options.frames;
+        if (shoot) gm::Screen::captureScreenshot(options.screenshotFile);
+        const int savedBefore = window->screenshotsSaved();
         host.frame(dt);
-        window->present();
+        window->present();  // writes the screenshot, or one line saying why it could not
+        if (shoot) {
+            screenshot = window->screenshotsSaved() > savedBefore ? Shot::Saved : Shot::Failed;
+        }
     }
+    if (screenshot == Shot::Pending)
+        host.log().error("screenshot not saved: the game stopped before frame " +
+                         std::to_string(*options.frames));
     const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
     host.shutdown();
     host.removeSystem(&renderer);
-    return dumped ? 0 : 1;
+    // Status 1 when an asked-for output (dump, screenshot) was not written; 2 is for refusals at start.
+    return dumped && (screenshot == Shot::None || screenshot == Shot::Saved) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An empty file or folder name is a mistake (an unset variable in a script), never "not given".
+    const CLI::Validator named(
+        [](const std::string& text) {
+            return text.empty() ? std::string("expects a name, not \"\"") : std::string();
+        },
+        "", "named");
     Options options;
     CLI::App app{"Gravemoor: a wave-based zombie survival shooter."};
     app.add_flag("--headless", options.headless, "Run without a window or an audio device");
@@ -198,17 +226,25 @@ int main(int argc, char** argv) {
             "S", "frame length"));
     app.add_option("--seed", options.seed, "Seed of the game's chance source");
     app.add_option("--data-dir", options.dataDir,
-                   "Folder for stored settings (default: the user's data folder)");
-    app.add_option("--log", options.logFile, "Also write log lines to this file");
+                   "Folder for stored settings (default: the user's data folder)")
+        ->check(named);
+    app.add_option("--log", options.logFile, "Also write log lines to this file")->check(named);
     app.add_option("--assets", options.assetsDir,
-                   "Folder of the game's assets (default: found next to the program)");
-    auto* scene = app.add_option("--scene", options.scene, "Start in this scene of the scene list");
-    app.add_option("--scene-file", options.sceneFile, "Start in the level of this file")->excludes(scene);
-    app.add_option("--dump", options.dumpFile, "At exit, write a JSON snapshot of the scene to this file");
+                   "Folder of the game's assets (default: found next to the program)")
+        ->check(named);
+    auto* scene =
+        app.add_option("--scene", options.scene, "Start in this scene of the scene list")->check(named);
+    app.add_option("--scene-file", options.sceneFile, "Start in the level of this file")
+        ->excludes(scene)
+        ->check(named);
+    app.add_option("--dump", options.dumpFile, "At exit, write a JSON snapshot of the scene to this file")
+        ->check(named);
     auto* frames = app.get_option("--frames");
     app.add_option("--screenshot", options.screenshotFile, "Save the last frame as a PNG (needs --frames)")
-        ->needs(frames);
-    app.add_option("--input-script", options.inputScript, "Play timed input events from this file");
+        ->needs(frames)
+        ->check(named);
+    app.add_option("--input-script", options.inputScript, "Play timed input events from this file")
+        ->check(named);
     const std::string sides = std::to_string(gm::kMinWindowSide) + ".." + std::to_string(gm::kMaxWindowSide);
     const gm::WindowOptions defaults;
     app.add_option(

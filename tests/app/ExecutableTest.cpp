@@ -1,10 +1,13 @@
 // The gravemoor executable as a player or a script starts it: flags, exit codes, one-line errors.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "fixtures/RunGame.h"
+#include "host/core/Log.h"
+#include "host/store/Settings.h"
 
 namespace {
 
@@ -32,7 +37,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Starts the game with `args`; `env` entries "NAME=value" are set, "NAME" alone is unset.
-    // With stopAfter set, the child gets SIGTERM after that long.
+    // With stopAfter set, the child gets SIGTERM after that long if still running.
     Result run(std::vector<std::string> args, std::vector<std::string> env = {},
                std::optional<std::chrono::milliseconds> stopAfter = {}) {
         return gm::test::runGame(args, dir_, env, stopAfter);
@@ -68,6 +73,14 @@ TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
         {{"--headless", "--seed", "x"}, "--seed"},
         {{"--headless", "stray"}, "stray"},
         {{"--headless", "--log", "/nonexistent-folder/game.log"}, "--log"},
+        {{"--headless", "--log", ""}, "--log: expects a name, not \"\""},
+        {{"--headless", "--frames", "2", "--screenshot", ""}, "--screenshot: expects a name, not \"\""},
+        {{"--headless", "--frames", "2", "--screenshot", "/dev/full"},
+         "--screenshot: /dev/full: not a regular file"},
+        {{"--headless", "--frames", "2", "--screenshot", "/nonexistent-folder/shot.png"},
+         "the folder /nonexistent-folder does not exist"},
+        {{"--headless", "--frames", "2", "--screenshot", "/"}, "--screenshot: /: is a folder"},
+        {{"--headless", "--frames", "2", "--screenshot", "shot.png"}, "no picture to save with --headless"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -153,11 +166,79 @@ TEST_F(ExecutableTest, StartSceneIsChosenByNameOrFileAndARefusedOneEndsWithStatu
     }
 }
 
+TEST_F(ExecutableTest, ScriptAndLogThatAreNotPlainFilesAreRefusedAtOnceInOneLine) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);  // no one ever opens the other end
+    std::ofstream(dir_ / "late.txt") << "0.02 key down W\n1e300 key up W\n";
+    struct Case {
+        std::string flag;
+        fs::path file;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"--input-script", "/dev/zero", "--input-script: /dev/zero: not a regular file"},
+        {"--input-script", "/dev/urandom", "--input-script: /dev/urandom: not a regular file"},
+        {"--input-script", dir_ / "pipe",
+         "--input-script: " + (dir_ / "pipe").string() + ": not a regular file"},
+        {"--input-script", dir_, "--input-script: " + dir_.string() + ": not a regular file"},
+        {"--input-script", dir_ / "late.txt", "late.txt:2:1: a time cannot be later than 1000000 seconds"},
+        {"--log", "/dev/zero", "--log: /dev/zero: not a regular file"},
+        {"--log", dir_ / "pipe",
+         "--log: " + (dir_ / "pipe").string() + ": cannot be written (No such device"},
+        {"--log", dir_, "--log: " + dir_.string() + ": cannot be written (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        // A stop after 20 s turns a hang into a failure instead of a stuck suite.
+        Result r = run({"--headless", "--frames", "3", dataDirFlag(), c.flag, c.file.string()}, {},
+                       std::chrono::seconds(20));
+        EXPECT_EQ(r.status, 2) << c.named;
+        const auto errLines = splitLines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << r.err;
+        EXPECT_EQ(errLines[0].rfind("gravemoor: ", 0), 0u) << errLines[0];
+        EXPECT_NE(errLines[0].find(c.named), std::string::npos) << errLines[0];
+    }
+}
+
+TEST_F(ExecutableTest, StoredBindingsOutOfRangeStillLetTheGameStart) {
+    {
+        gm::CapturingLogSink sink;
+        gm::Log log;
+        log.setSink(&sink);
+        auto store = gm::Settings::open(dir_ / "data" / "settings.db", log);
+        store->setString("input.bindings", R"({"axes": {"Mouse X": {"mouseScale": 1e999}}})");
+        ASSERT_TRUE(store->save());
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        Result r = run({"--headless", "--frames", "3", "--fixed-dt", "0.02", dataDirFlag()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto errLines = splitLines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << r.err;
+        EXPECT_NE(errLines[0].find("\"input.bindings\""), std::string::npos) << errLines[0];
+        EXPECT_NE(errLines[0].find("default bindings"), std::string::npos) << errLines[0];
+    }
+}
+
 TEST_F(ExecutableTest, TerminationSignalQuitsCleanly) {
     // Early or late in the start-up, the stop ends in a clean quit that saves the settings.
     Result r = run({"--headless", dataDirFlag()}, {}, std::chrono::milliseconds(600));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db"));
+}
+
+TEST_F(ExecutableTest, ASecondStopSignalEndsTheGameAtOnce) {
+    // As a player pressing Ctrl-C twice while the game is stuck in a long step: here the start-up
+    // waits up to 2 s for a settings store another program holds locked. The first stop asks for a
+    // clean quit once that step is over; the second ends the game at once.
+    ASSERT_EQ(run({"--headless", "--frames", "1", dataDirFlag()}).status, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data" / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string script =
+        "\"$0\" --headless " + dataDirFlag() +
+        " & pid=$!; sleep 1; kill -TERM $pid; sleep 0.3; kill -TERM $pid; wait $pid; echo $?";
+    Result r = gm::test::runProgram("/bin/sh", {"-c", script, GRAVEMOOR_BIN}, dir_);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.out, std::to_string(128 + SIGTERM) + "\n") << r.err;
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "host/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace gm {
 
@@ -10,9 +16,26 @@ StreamLogSink::~StreamLogSink() {
     if (file_) std::fclose(file_);
 }
 
-bool StreamLogSink::openFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
-    if (!f) return false;
+bool StreamLogSink::openFile(const std::string& path, std::string* error) {
+    // Non-blocking, so that a FIFO with no reader is refused at once instead of waited on.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = path + ": cannot be written (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct ::stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = path + ": not a regular file";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        *error = path + ": cannot be written (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
     if (file_) std::fclose(file_);
     file_ = f;
     return true;
@@ -25,6 +48,20 @@ void StreamLogSink::write(LogLevel level, std::string_view text) {
         std::fprintf(file_, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
         std::fflush(file_);
     }
+}
+
+std::string printable(std::string_view text, std::size_t maxBytes) {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text.substr(0, maxBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else {
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return text.size() > maxBytes ? out + "..." : out;
 }
 
 Log::Log() : fallback_(std::make_unique<StreamLogSink>()), sink_(fallback_.get()) {}

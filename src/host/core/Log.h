@@ -38,14 +38,21 @@ public:
 class StreamLogSink final : public LogSink {
 public:
     StreamLogSink();  // stderr only
-    // Opens `path` for appending as well. Returns false (and keeps stderr only) when it cannot.
-    bool openFile(const std::string& path);
+    // Opens `path` for appending as well: an existing regular file or a new one. A folder, a FIFO (never
+    // waited on) or a device is refused. False with *error set to one line "path: why" (and stderr only
+    // kept) when it cannot.
+    bool openFile(const std::string& path, std::string* error);
     ~StreamLogSink() override;
     void write(LogLevel level, std::string_view text) override;
 
 private:
     std::FILE* file_ = nullptr;
 };
+
+// Text from outside (a stored value, a name in a file) as it goes into a log or error line: bytes
+// below 0x20 and 0x7f as \xNN, so the line stays one line and sends no escape sequences to a
+// terminal, and at most `maxBytes` of it, "..." marking a cut.
+std::string printable(std::string_view text, std::size_t maxBytes = 60);
 
 class Log {
 public:

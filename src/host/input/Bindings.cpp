@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "host/core/Log.h"
+
 namespace gm {
 
 namespace {
@@ -45,19 +47,34 @@ struct Refusal {
     std::string why;
 };
 
+// Rebinding data comes from the settings store, which anyone can edit: these caps keep a damaged or
+// hostile value from costing more than a glance. The defaults use 12 axes, 18 buttons, 3 sources a
+// list and a depth of 4 (object, section, axis, source list).
+constexpr std::size_t kMaxBytes = 64 * 1024;
+constexpr int kMaxDepth = 8;
+constexpr std::size_t kMaxNames = 256;   // axes or buttons, per section
+constexpr std::size_t kMaxSources = 32;  // per list
+
+std::string inQuotes(std::string_view text) {
+    return "\"" + printable(text) + "\"";
+}
+
 std::vector<InputSource> sourcesAt(const Json& list, const std::string& path, bool analog) {
     if (!list.is_array()) throw Refusal{path + ": expects a list of source names"};
+    if (list.size() > kMaxSources)
+        throw Refusal{path + ": " + std::to_string(list.size()) + " sources, more than the " +
+                      std::to_string(kMaxSources) + " a list may hold"};
     std::vector<InputSource> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = path + "[" + std::to_string(i) + "]";
         if (!list[i].is_string()) throw Refusal{at + ": expects a source name such as \"key:Space\""};
         const std::string text = list[i].get<std::string>();
         const std::optional<InputSource> source = parseInputSource(text);
-        if (!source) throw Refusal{at + ": unknown input source \"" + text + "\""};
+        if (!source) throw Refusal{at + ": unknown input source " + inQuotes(text)};
         const bool fits = analog ? (source->isMotion() || source->kind == InputSource::Kind::PadAxis)
                                  : (!source->inverted && !source->isMotion());
         if (!fits)
-            throw Refusal{at + ": \"" + text + "\" " +
+            throw Refusal{at + ": " + inQuotes(text) + " " +
                           (analog ? "is a button; list it under positive or negative"
                                   : "cannot be held like a button")};
         out.push_back(*source);
@@ -77,7 +94,7 @@ void applyAxis(AxisBinding& axis, const Json& fields, const std::string& path) {
     if (!fields.is_object()) throw Refusal{path + ": expects an object of axis fields"};
     constexpr float kHuge = 1e6f;
     for (const auto& [field, value] : fields.items()) {
-        const std::string at = path + "." + field;
+        const std::string at = path + "." + printable(field);
         if (field == "positive") {
             axis.positive = sourcesAt(value, at, false);
         } else if (field == "negative") {
@@ -116,14 +133,27 @@ Bindings Bindings::defaults() {
 bool Bindings::apply(std::string_view json, std::string* error) {
     Bindings next = *this;
     try {
-        const Json data = Json::parse(json);
+        if (json.size() > kMaxBytes)
+            throw Refusal{std::to_string(json.size()) + " bytes, more than the " + std::to_string(kMaxBytes) +
+                          " that are read"};
+        // Refused while parsing, before a deep value is built (and torn down) at all.
+        const auto depthCap = [](int depth, Json::parse_event_t, const Json&) {
+            if (depth > kMaxDepth)
+                throw Refusal{"nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+            return true;
+        };
+        const Json data = Json::parse(json, depthCap);
         if (!data.is_object()) throw Refusal{"expects an object with \"axes\" and/or \"buttons\""};
         for (const auto& [section, entries] : data.items()) {
-            if (section != "axes" && section != "buttons") throw Refusal{section + ": unknown section"};
+            if (section != "axes" && section != "buttons")
+                throw Refusal{printable(section) + ": unknown section"};
             if (!entries.is_object()) throw Refusal{section + ": expects an object of names"};
+            if (entries.size() > kMaxNames)
+                throw Refusal{section + ": " + std::to_string(entries.size()) + " names, more than the " +
+                              std::to_string(kMaxNames) + " that are read"};
             for (const auto& [name, value] : entries.items()) {
                 if (name.empty()) throw Refusal{section + ": a name is empty"};
-                const std::string path = section + "." + name;
+                const std::string path = section + "." + printable(name);
                 if (section == "axes") {
                     applyAxis(next.axes[name], value, path);
                 } else {
@@ -133,6 +163,10 @@ bool Bindings::apply(std::string_view json, std::string* error) {
         }
     } catch (const Json::parse_error& e) {
         if (error) *error = "malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+        return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double ("1e999") and any other refusal of the JSON library.
+        if (error) *error = e.what();
         return false;
     } catch (const Refusal& r) {
         if (error) *error = r.why;

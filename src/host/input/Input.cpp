@@ -67,21 +67,33 @@ Input::Input(Host& host) : host_(host) {
     current_ = this;
     host_.addSystem(this);
 
+    // Whatever the store holds, the game starts: a refused value is left in the store for the player to
+    // mend, and one line says which key and what plays instead.
     Settings& settings = host_.settings();
     Bindings bindings = Bindings::defaults();
+    const std::string bindingsKey = "input: the stored bindings (\"" + std::string(kBindingsKey) + "\")";
     const std::string stored = settings.getString(kBindingsKey);
     std::string why;
-    if (!stored.empty() && !bindings.apply(stored, &why))
-        host_.log().error("input: the stored bindings (\"" + std::string(kBindingsKey) + "\") are refused, " +
-                          why + "; playing with the default bindings");
+    if (settings.hasKey(kBindingsKey) &&
+        settings.getInt(kBindingsKey, 0) == settings.getInt(kBindingsKey, 1)) {
+        host_.log().error(bindingsKey +
+                          " hold a number, not rebinding data; playing with the default bindings");
+    } else if (!stored.empty() && !bindings.apply(stored, &why)) {
+        host_.log().error(bindingsKey + " are refused, " + why + "; playing with the default bindings");
+    }
     useBindings(std::move(bindings));
 
+    const std::string lookKey =
+        "input: the stored look sensitivity (\"" + std::string(kLookSensitivityKey) + "\"";
     const int percent = settings.getInt(kLookSensitivityKey, 0);
-    if (percent >= kMinLookSensitivityPercent && percent <= kMaxLookSensitivityPercent) {
+    const bool lookStored = settings.hasKey(kLookSensitivityKey);
+    if (lookStored && percent != settings.getInt(kLookSensitivityKey, 1)) {
+        host_.log().error(lookKey + ") holds text, not a whole percent; using 100");
+    } else if (percent >= kMinLookSensitivityPercent && percent <= kMaxLookSensitivityPercent) {
         lookPercent_ = percent;
-    } else if (percent != 0) {
-        host_.log().error("input: the stored look sensitivity (\"" + std::string(kLookSensitivityKey) +
-                          "\" = " + std::to_string(percent) + ") is outside 1..1000 percent; using 100");
+    } else if (lookStored) {
+        host_.log().error(lookKey + " = " + std::to_string(percent) +
+                          ") is outside 1..1000 percent; using 100");
     }
 }
 

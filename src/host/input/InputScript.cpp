@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "host/core/Clock.h"
+#include "host/core/TextFile.h"
 
 namespace gm {
 
@@ -60,8 +59,14 @@ double number(const Token& t, const char* what) {
     return v;
 }
 
+// Positions, movements, notches and axis values: far beyond any screen or stick, and always a float.
 float coordinate(const Token& t) {
-    return static_cast<float>(number(t, "a number"));
+    const double v = number(t, "a number");
+    if (std::abs(v) > InputScript::kMaxCoordinate)
+        throw LineError{t.column, "\"" + t.text + "\" is beyond -" +
+                                      std::to_string(InputScript::kMaxCoordinate) + ".." +
+                                      std::to_string(InputScript::kMaxCoordinate)};
+    return static_cast<float>(v);
 }
 
 // The tokens of an event after its time, checked for count.
@@ -91,12 +96,11 @@ bool downOrUp(const Token& t) {
 }  // namespace
 
 std::optional<InputScript> InputScript::read(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": cannot read the input script";
+    std::string text, why;
+    if (!readTextFile(file, kMaxBytes, text, &why)) {
+        if (error) *error = why;
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return parse(text, file.string(), error);
 }
 
@@ -129,6 +133,10 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             Event e;
             const double seconds = number(tokens[0], "a time in seconds or \"clock\"");
             if (seconds < 0) throw LineError{tokens[0].column, "a time cannot be negative"};
+            if (seconds > kMaxSeconds)
+                throw LineError{tokens[0].column, "a time cannot be later than " +
+                                                      std::to_string(kMaxSeconds) + " seconds, not \"" +
+                                                      tokens[0].text + "\""};
             e.ticks = secondsToTicks(seconds);
             if (e.ticks < last[clock]) throw LineError{tokens[0].column, "time goes backwards"};
             last[clock] = e.ticks;

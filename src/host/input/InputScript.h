@@ -37,7 +37,16 @@ class Clock;
 
 class InputScript {
 public:
-    // Nullopt with one line "FILE:LINE:COLUMN: problem" in *error (COLUMN counts bytes from 1).
+    // A script file of up to 4 MiB (over 100,000 events) is read; a larger one, a folder, a FIFO or a
+    // device is refused without being read.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+    // Times run from 0 to a million seconds (over eleven days of play); coordinates, movements,
+    // notches and axis values from -1,000,000 to 1,000,000.
+    static constexpr int kMaxSeconds = 1'000'000;
+    static constexpr int kMaxCoordinate = 1'000'000;
+
+    // Nullopt with one line "FILE:LINE:COLUMN: problem" in *error (COLUMN counts bytes from 1), or
+    // "FILE: why" when the file cannot be read.
     static std::optional<InputScript> read(const std::filesystem::path& file, std::string* error);
     // `fileName` names the text in error lines.
     static std::optional<InputScript> parse(std::string_view text, std::string_view fileName,

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/render/PngFile.h"
 #include "host/render/Screen.h"
 #include "host/store/Settings.h"
-
-#define STB_IMAGE_WRITE_STATIC  // our own copy: no clash with any other user of the library
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace gm {
 
@@ -37,7 +34,7 @@ std::optional<std::int32_t> storedInt(const Settings& settings, std::string_view
 
 std::string shown(const Settings& settings, std::string_view key) {
     const std::optional<std::int32_t> value = storedInt(settings, key);
-    return value ? std::to_string(*value) : "\"" + settings.getString(key) + "\"";
+    return value ? std::to_string(*value) : "\"" + printable(settings.getString(key)) + "\"";
 }
 
 }  // namespace
@@ -180,6 +177,7 @@ void Window::present() {
     for (const std::filesystem::path& file : Screen::takeScreenshotRequests()) {
         std::string error;
         const bool saved = saveScreenshot(file, &error);
+        if (saved) ++screenshotsSaved_;
         const std::string line =
             saved ? "screenshot saved to " + file.string() : "screenshot not saved: " + error;
         if (log_) {
@@ -203,13 +201,11 @@ bool Window::saveScreenshot(const std::filesystem::path& file, std::string* erro
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen has no transparency
-    // OpenGL reads rows from the bottom up; PNG rows go top down.
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data(), w * 4)) {
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    // OpenGL reads rows from the bottom up.
+    std::string why;
+    if (writePngFile(file, w, h, pixels.data(), true, &why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace gm

@@ -78,8 +78,11 @@ public:
 
     // Writes the requested screenshots, then shows the frame.
     void present();
-    // The picture drawn so far this frame as a PNG. False with *error set when headless or unwritable.
+    // The picture drawn so far this frame as a PNG (see PngFile.h). False with *error set when headless
+    // or unwritable; nothing is left at `file` then.
     bool saveScreenshot(const std::filesystem::path& file, std::string* error) const;
+    // How many screenshot requests present() has written so far.
+    int screenshotsSaved() const { return screenshotsSaved_; }
 
     SDL_Window* sdlWindow() const { return window_; }
     void* glContext() const { return context_; }
@@ -94,6 +97,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool fullscreen_ = false;
+    int screenshotsSaved_ = 0;
     std::function<void(const SDL_Event&)> listener_;
 };
 

@@ -19,6 +19,14 @@ namespace {
 // of the game starting), short enough not to freeze the game for long when it never lets go.
 constexpr int kBusyTimeoutMs = 2000;
 
+// What the game stores is a few dozen short keys; a store edited by hand or by another program may
+// hold anything. Past these caps a row is skipped with a line (and, like a row of a type the game never
+// writes, dropped at the next save), so a hostile store costs little memory and few log lines.
+constexpr std::size_t kMaxKeyBytes = 64 * 1024;
+constexpr std::size_t kMaxValueBytes = 1 << 20;
+constexpr std::size_t kMaxKeys = 10'000;
+constexpr std::size_t kMaxSkippedLines = 10;  // then one line counts the rest
+
 constexpr const char* kCreateTable = "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value)";
 
 struct FinalizeStmt {
@@ -140,9 +148,29 @@ Settings::Opened Settings::openFile(const fs::path& file) {
 
     Statement rows = prepare(db, "SELECT key, value FROM settings");
     if (!rows) return dbFailure();
+    std::size_t skipped = 0;
+    const auto skip = [&](std::string_view key, const std::string& why) {
+        if (++skipped <= kMaxSkippedLines)
+            out.skipped.push_back("Settings store " + file.string() + ": skipped key \"" + printable(key) +
+                                  "\" " + why);
+    };
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        std::string key = columnText(rows.get(), 0);
+        // Sizes first, so that an oversized key or value is never copied.
         const int type = sqlite3_column_type(rows.get(), 1);
+        const auto keyBytes = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0));
+        const auto valueBytes =
+            type == SQLITE_TEXT ? static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 1)) : 0;
+        if (keyBytes > kMaxKeyBytes || valueBytes > kMaxValueBytes || out.values.size() >= kMaxKeys) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+            const std::string_view key(text ? text : "", text ? std::min(keyBytes, kMaxKeyBytes) : 0);
+            skip(key, keyBytes > kMaxKeyBytes
+                          ? "with a name longer than " + std::to_string(kMaxKeyBytes) + " bytes"
+                      : valueBytes > kMaxValueBytes
+                          ? "holding text longer than " + std::to_string(kMaxValueBytes) + " bytes"
+                          : "past the " + std::to_string(kMaxKeys) + " keys that are read");
+            continue;
+        }
+        std::string key = columnText(rows.get(), 0);
         if (type == SQLITE_TEXT) {
             out.values.insert_or_assign(std::move(key), columnText(rows.get(), 1));
             continue;
@@ -156,10 +184,12 @@ Settings::Opened Settings::openFile(const fs::path& file) {
                            : type == SQLITE_FLOAT ? "a real number"
                            : type == SQLITE_BLOB  ? "binary data"
                                                   : "null";
-        out.skipped.push_back("Settings store " + file.string() + ": skipped key \"" + key + "\" holding " +
-                              what + "; only 32-bit integers and strings are kept");
+        skip(key, std::string("holding ") + what + "; only 32-bit integers and strings are kept");
     }
     if (rc != SQLITE_DONE) return dbFailure();
+    if (skipped > kMaxSkippedLines)
+        out.skipped.push_back("Settings store " + file.string() + ": skipped " +
+                              std::to_string(skipped - kMaxSkippedLines) + " more keys");
     return out;
 }
 
@@ -258,11 +288,14 @@ bool Settings::save() {
     if (!db_ || !dirty_) return true;
     std::string failure;
     if (!writeAll(failure)) {
-        log_->error("Settings store " + path_.string() + " could not be saved (" + failure +
-                    "); the changes are kept in memory");
+        if (failure != failureShown_)
+            log_->error("Settings store " + path_.string() + " could not be saved (" + failure +
+                        "); the changes are kept in memory");
+        failureShown_ = std::move(failure);
         return false;
     }
     dirty_ = false;
+    failureShown_.clear();
     return true;
 }
 

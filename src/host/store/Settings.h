@@ -29,6 +29,8 @@ public:
     // one error line says where it went, and play goes on with empty settings. A store that cannot
     // be used for any other reason (locked for too long, read-only, unwritable folder) is left as it
     // is; one error line, and the settings live in memory only for this run.
+    // Rows the game cannot use are skipped with one line each (the first ten, then a count): a value
+    // that is neither a 32-bit integer nor text, a key over 64 KiB, text over 1 MiB, keys past 10,000.
     // `log` must outlive the returned store.
     static std::unique_ptr<Settings> open(const std::filesystem::path& file, Log& log);
 
@@ -47,7 +49,9 @@ public:
     void deleteAll();
 
     // Writes the whole in-memory state, replacing what the file held. Returns false and writes one
-    // error line when that fails; the values stay in memory and the next save tries again.
+    // error line when that fails; the values stay in memory and the next save tries again. A save that
+    // fails for the same reason as the one before (a full disk, at quit when many parts of the game
+    // save) writes no further line; one that succeeds ends the quiet.
     // Returns true at once when nothing changed since the last successful save.
     bool save();
 
@@ -69,7 +73,8 @@ private:
     bool writeAll(std::string& failure);
 
     Values values_;
-    bool dirty_ = false;  // changed since the last successful save
+    bool dirty_ = false;        // changed since the last successful save
+    std::string failureShown_;  // why the last save failed, once it was logged; empty after a success
     std::filesystem::path path_;
     DbHandle db_;
     Log* log_ = nullptr;

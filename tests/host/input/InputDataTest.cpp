@@ -1,10 +1,12 @@
 // Input from data: input scripts and rebinding, including what happens when either is malformed.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,14 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
          "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis or touch)"},
         {"clock later", "moves.txt:1:7: expects game or unscaled, not \"later\""},
         {"1e999 key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"1e999\""},
+        {"inf key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"inf\""},
+        {"1e300 key down W", "moves.txt:1:1: a time cannot be later than 1000000 seconds, not \"1e300\""},
+        {"1 key down W\n1000000.5 key up W",
+         "moves.txt:2:1: a time cannot be later than 1000000 seconds, not \"1000000.5\""},
+        {"0.1 mouse move 1e300 0", "moves.txt:1:16: \"1e300\" is beyond -1000000..1000000"},
+        {"0.1 axis Horizontal -1e39", "moves.txt:1:21: \"-1e39\" is beyond -1000000..1000000"},
+        {"0.1 pad axis LeftX nan", "moves.txt:1:20: expects a number, not \"nan\""},
+        {"0.1 touch began 1e16 0 0", "moves.txt:1:17: expects a whole touch id, not \"1e16\""},
     };
     for (const Case& c : table) {
         std::string error;
@@ -76,8 +86,30 @@ TEST_F(InputDataTest, ScriptFilesPlayAndBadOnesChangeNothing) {
     ASSERT_TRUE(input().playScript(dir / "good.txt", &error)) << error;
     EXPECT_FALSE(input().playScript(dir / "bad.txt", &error));
     EXPECT_EQ(error, (dir / "bad.txt").string() + ":2:15: unknown pad button \"Z\"");
-    EXPECT_FALSE(input().playScript(dir / "missing.txt", &error));
-    EXPECT_EQ(error, (dir / "missing.txt").string() + ": cannot read the input script");
+    // Only a regular file is read, and only up to the cap: a folder, a FIFO without a writer (never
+    // waited on) or an endless device is refused at once.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.txt");
+        const std::string line = "0.02 key down Escape\n";
+        for (std::size_t size = 0; size <= InputScript::kMaxBytes; size += line.size()) big << line;
+    }
+    struct Case {
+        std::filesystem::path file;
+        std::string error;
+    };
+    const std::vector<Case> unread = {
+        {dir / "missing.txt", ": cannot be read (No such file or directory)"},
+        {dir, ": not a regular file"},
+        {dir / "pipe", ": not a regular file"},
+        {"/dev/zero", ": not a regular file"},
+        {"/dev/urandom", ": not a regular file"},
+        {dir / "big.txt", ": larger than 4 MiB, the most that is read"},
+    };
+    for (const Case& c : unread) {
+        EXPECT_FALSE(input().playScript(c.file, &error));
+        EXPECT_EQ(error, c.file.string() + c.error);
+    }
 
     frames(1);  // the good script still plays
     EXPECT_TRUE(input().getButtonDown("Cancel"));
@@ -141,6 +173,14 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
          "axes.Horizontal.sensitivity: 0.000000 is out of range"},
         {R"({"keys": {}})", "keys: unknown section"},
         {R"(["Jump"])", "expects an object with \"axes\" and/or \"buttons\""},
+        {R"({"axes": {"Mouse X": {"mouseScale": 1e999}}})",
+         "[json.exception.out_of_range.406] number overflow"},
+        {R"({"axes": {"Mouse X": {"padRate": 1e30}}})",
+         "axes.Mouse X.padRate: 1000000000000000019884624838656"},
+        {R"({"axes": {"Mouse X": {"look": 1}}})", "axes.Mouse X.look: expects true or false"},
+        {R"({"buttons": {"Jump": [[[[[[[["key:J"]]]]]]]]}})", "nested deeper than 8 levels"},
+        {"{\"buttons\": {\"Ju\\u001b[2Jmp\": 5}}", "buttons.Ju\\x1b[2Jmp: expects a list of source names"},
+        {"{\"keys\\n\": {}}", "keys\\x0a: unknown section"},
     };
     for (const Case& c : table) {
         std::string error;
@@ -148,6 +188,23 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.json;
     }
     EXPECT_FALSE(host().settings().hasKey("input.bindings"));
+
+    // Counts and sizes past what any rebinding needs.
+    std::string manySources = R"({"buttons": {"Jump": [)";
+    for (int i = 0; i < 33; ++i) manySources += std::string(i ? "," : "") + "\"key:J\"";
+    std::string manyNames = R"({"buttons": {)";
+    for (int i = 0; i < 257; ++i) manyNames += (i ? ",\"B" : "\"B") + std::to_string(i) + "\": []";
+    const std::string huge = R"({"buttons": {"Jump": [")" + std::string(70000, 'x') + R"("]}})";
+    const std::vector<std::pair<std::string, std::string>> capped = {
+        {manySources + "]}}", "buttons.Jump: 33 sources, more than the 32 a list may hold"},
+        {manyNames + "}}", "buttons: 257 names, more than the 256 that are read"},
+        {huge, std::to_string(huge.size()) + " bytes, more than the 65536 that are read"},
+    };
+    for (const auto& [json, expected] : capped) {
+        std::string error;
+        EXPECT_FALSE(input().setBindings(json, &error));
+        EXPECT_EQ(error, expected);
+    }
 
     // A damaged stored value: one error line, default bindings, and the value stays for the player to mend.
     host().settings().setString("input.bindings", "{\"buttons\": 5}");
@@ -163,6 +220,39 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
     EXPECT_EQ(host().settings().getString("input.bindings"), "{\"buttons\": 5}");
     EXPECT_EQ(input().lookSensitivity(), 1);
     EXPECT_TRUE(input().hasButton("Jump"));
+}
+
+TEST_F(InputDataTest, AnyStoredValueStartsTheGameWithOneLineNamingTheKey) {
+    struct Case {
+        std::string key;
+        std::optional<std::string> text;  // else the integer
+        std::int32_t number = 0;
+        std::string named;
+    };
+    const std::vector<Case> table = {
+        {"input.bindings", R"({"axes": {"Horizontal": {"sensitivity": 1e999}}})", 0, "number overflow"},
+        {"input.bindings", R"({"axes": {"Horizontal": {"deadZone": -1e308}}})", 0, "out of range"},
+        {"input.bindings", R"({"axes": {"Horizontal": {"gravity": NaN}}})", 0, "malformed JSON"},
+        {"input.bindings", R"({"buttons": {"Jump": "key:J"}})", 0, "expects a list"},
+        {"input.bindings", std::string(1000, '['), 0, "nested deeper than 8 levels"},
+        {"input.bindings", std::nullopt, 7, "hold a number"},
+        {"input.lookSensitivity", "fast", 0, "holds text"},
+        {"input.lookSensitivity", std::nullopt, -5, "is outside 1..1000"},
+    };
+    for (const Case& c : table) {
+        host().settings().deleteAll();
+        c.text ? host().settings().setString(c.key, *c.text) : host().settings().setInt(c.key, c.number);
+        restartHostAndInput();
+        const std::vector<std::string> lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << c.key;
+        EXPECT_NE(lines[0].find("\"" + c.key + "\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_TRUE(input().hasButton("Jump"));
+        EXPECT_EQ(input().lookSensitivity(), 1);
+        EXPECT_FLOAT_EQ(input().bindings().axes.at("Horizontal").sensitivity, 3);
+        EXPECT_TRUE(host().settings().hasKey(c.key)) << "kept for the player to mend";
+        clearLog();
+    }
 }
 
 }  // namespace

@@ -113,6 +113,14 @@ TEST_F(WindowOptionsTest, FlagsWinOverStoredSettingsAndBadStoredValuesFallBackTo
          {1280, 720, false},
          "window: ignoring the stored \"window.width\" = \"1600\" (not 200..8192 pixels), "
          "\"window.fullscreen\" = \"yes\" (not 0 or 1); opening 1280 x 720, windowed"},
+        {"text with line breaks and escape sequences, shown escaped and cut",
+         {{"window.width", "1600\n\x1b[2J0123456789012345678901234567890123456789012345678901234567890"}},
+         {},
+         {1280, 720, false},
+         "window: ignoring the stored \"window.width\" = "
+         "\"1600\\x0a\\x1b[2J012345678901234567890123456789012345678901234567890...\" (not 200..8192 "
+         "pixels); "
+         "opening 1280 x 720, windowed"},
         {"a flag still wins next to a bad stored value",
          {{"window.width", -1}, {"window.height", 0}},
          {1024, std::nullopt, std::nullopt},

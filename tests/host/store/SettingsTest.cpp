@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "fixtures/FileSizeLimit.h"
 #include "host/core/Log.h"
 #include "host/store/Settings.h"
 
@@ -395,6 +396,37 @@ TEST_F(SettingsTest, RowsOfUnknownTypesAreSkippedAndTheRestLoads) {
     EXPECT_EQ(settings->getInt("lowest"), INT32_MIN);
 }
 
+TEST_F(SettingsTest, OversizedAndCountlessRowsAreSkippedWithAFewLines) {
+    {
+        auto settings = reopen();
+        settings->setInt("Coins", 30);
+        ASSERT_TRUE(settings->save());
+    }
+    runSql(file,
+           "INSERT INTO settings VALUES(printf('%.70000c', 'k'), 1), ('bigText', printf('%.2000000c', 't')),"
+           " ('line' || char(10) || char(27) || '[2J', 1.5)");
+    // Keys past 10,000 are skipped; after ten lines, one line counts the rest.
+    runSql(file,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10020)"
+           " INSERT INTO settings SELECT 'zz' || i, i FROM n");
+
+    auto settings = reopen();
+    const std::vector<std::string> lines = errors();
+    ASSERT_EQ(lines.size(), 11u);
+    const auto said = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("with a name longer than 65536 bytes"));
+    EXPECT_TRUE(said("\"bigText\" holding text longer than 1048576 bytes"));
+    EXPECT_TRUE(said("\"line\\x0a\\x1b[2J\" holding a real number")) << "one line, no escape sequence";
+    EXPECT_TRUE(said("past the 10000 keys that are read"));
+    EXPECT_TRUE(said(": skipped 14 more keys")) << lines.back();
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    EXPECT_EQ(settings->getInt("Coins"), 30);
+    EXPECT_FALSE(settings->hasKey("bigText"));
+}
+
 TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
     const std::vector<std::pair<const char*, std::function<fs::path()>>> table = {
         {"a file stands where a folder should be",
@@ -429,26 +461,6 @@ TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
     }
 }
 
-// Lowers this process's file size limit so the next save runs out of room, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
-
 TEST_F(SettingsTest, FailedSaveReportsOnceAndKeepsChangesForTheNextSave) {
     auto settings = reopen();
     settings->setInt("Coins", 5);
@@ -457,7 +469,7 @@ TEST_F(SettingsTest, FailedSaveReportsOnceAndKeepsChangesForTheNextSave) {
     settings->setInt("Coins", 6);
     settings->setString("UsernameKey", bigName);
     {
-        FileSizeLimit full(fs::file_size(file));
+        test::FileSizeLimit full(fs::file_size(file));
         EXPECT_FALSE(settings->save());
     }
     const std::vector<std::string> lines = errors();
@@ -480,6 +492,28 @@ TEST_F(SettingsTest, FailedSaveReportsOnceAndKeepsChangesForTheNextSave) {
     EXPECT_EQ(settings->getInt("Coins"), 6);
     EXPECT_EQ(settings->getString("UsernameKey"), bigName);
     EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(SettingsTest, SavesFailingTheSameWayAtQuitReportOnceUntilOneSucceeds) {
+    auto settings = reopen();
+    settings->setInt("Coins", 5);
+    ASSERT_TRUE(settings->save());
+    const auto fullDiskSaves = [&](int count, char fill) {
+        test::FileSizeLimit full(fs::file_size(file));
+        for (int i = 0; i < count; ++i) {
+            // As at quit: every part of the game stores its value and saves.
+            settings->setString("Part" + std::to_string(i), std::string(100000, fill));
+            EXPECT_FALSE(settings->save());
+        }
+    };
+    fullDiskSaves(5, 'a');
+    EXPECT_EQ(errors().size(), 1u);
+    ASSERT_TRUE(settings->save()) << "room again: everything is written";
+    fullDiskSaves(3, 'b');
+    const std::vector<std::string> lines = errors();
+    ASSERT_EQ(lines.size(), 2u) << "a new failure after a success is reported again";
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[1].find("could not be saved"), std::string::npos) << lines[1];
 }
 
 TEST_F(SettingsTest, SaveWaitsWhileAnotherConnectionBrieflyHoldsTheFile) {
