@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/core/Clock.h"
+#include "host/core/Log.h"
 #include "host/core/TextFile.h"
 
 namespace gm {
@@ -229,9 +230,10 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             args.noMoreAfter(lastArg);
             script.events_[clock].push_back(std::move(e));
         } catch (const LineError& problem) {
+            // The script's own words are quoted in the reason: escaped here, so a refusal stays one line.
             if (error)
-                *error = std::string(fileName) + ":" + std::to_string(lineNumber) + ":" +
-                         std::to_string(problem.column) + ": " + problem.why;
+                *error = printable(fileName, 512) + ":" + std::to_string(lineNumber) + ":" +
+                         std::to_string(problem.column) + ": " + printable(problem.why, 512);
             return std::nullopt;
         }
     }
