@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,16 @@ bool StreamLogSink::openFile(const std::string& path, std::string* error) {
 }
 
 void StreamLogSink::write(LogLevel level, std::string_view text) {
+    // One line per log line, whatever a name from a file or the network holds: the last guard before
+    // the terminal and the log file, behind the readers' own escaping.
+    std::string escaped;
+    if (std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        })) {
+        escaped = printable(text, text.size());
+        text = escaped;
+    }
     const char* prefix = level == LogLevel::Error ? "error: " : "info: ";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     if (file_) {
