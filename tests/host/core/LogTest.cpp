@@ -1,10 +1,9 @@
 // The log as a player's terminal and log file see it: one line per log line, whatever it quotes.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "fixtures/RunGame.h"
 #include "host/core/Log.h"
@@ -15,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Log, ALogFileGetsOneLinePerLineWithControlBytesEscaped) {
-    const fs::path file = fs::temp_directory_path() / ("gravemoor-log-" + std::to_string(::getpid()) + ".txt");
+    const fs::path file =
+        fs::temp_directory_path() / ("gravemoor-log-" + std::to_string(::getpid()) + ".txt");
     fs::remove(file);
     {
         StreamLogSink sink;
@@ -31,7 +31,9 @@ TEST(Log, ALogFileGetsOneLinePerLineWithControlBytesEscaped) {
 }
 
 TEST(Log, PrintableEscapesControlBytesAndMarksACut) {
-    EXPECT_EQ(printable("a\tb\x7f" "c"), "a\\x09b\\x7fc");
+    EXPECT_EQ(printable("a\tb\x7f"
+                        "c"),
+              "a\\x09b\\x7fc");
     EXPECT_EQ(printable("abcdef", 3), "abc...");
     EXPECT_EQ(printable(std::string("x\0y", 3)), "x\\x00y");
 }
