@@ -1,13 +1,14 @@
 #include "host/core/Log.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "host/core/TextFile.h"
 
 namespace gm {
 
@@ -18,19 +19,8 @@ StreamLogSink::~StreamLogSink() {
 }
 
 bool StreamLogSink::openFile(const std::string& path, std::string* error) {
-    // Non-blocking, so that a FIFO with no reader is refused at once instead of waited on.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *error = path + ": cannot be written (" + std::strerror(errno) + ")";
-        return false;
-    }
-    struct ::stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        *error = path + ": not a regular file";
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, error);
+    if (fd < 0) return false;
     std::FILE* f = ::fdopen(fd, "a");
     if (!f) {
         *error = path + ": cannot be written (" + std::strerror(errno) + ")";

@@ -15,21 +15,31 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-                  std::string* error) {
-    out.clear();
-    // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for one.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int openRegularFile(const std::filesystem::path& file, int flags, std::string* error) {
+    // Non-blocking, so that opening a FIFO with no writer (or no reader) returns at once.
+    const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        *error = file.string() + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
+        const char* what = (flags & O_ACCMODE) == O_RDONLY ? "read" : "written";
+        *error = file.string() + ": cannot be " + what + " (" + std::strerror(errno) + ")";
+        return -1;
     }
     struct ::stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *error = file.string() + ": not a regular file";
-        return false;
+        return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                  std::string* error) {
+    out.clear();
+    const int fd = openRegularFile(file, O_RDONLY, error);
+    if (fd < 0) return false;
+    struct ::stat st {};
+    ::fstat(fd, &st);
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         ::close(fd);
         *error = file.string() + ": larger than " + sizeText(maxBytes) + ", the most that is read";

@@ -14,6 +14,11 @@ namespace gm {
 bool readTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
                   std::string* error);
 
+// Opens `file` with `flags` (O_RDONLY, or O_WRONLY | O_APPEND | O_CREAT for a log) only if it is a
+// regular file, never waiting on a FIFO: the descriptor (blocking again, close-on-exec), or -1 with
+// *error set to "file: cannot be read/written (why)" or "file: not a regular file".
+int openRegularFile(const std::filesystem::path& file, int flags, std::string* error);
+
 // "12 MiB", "64 KiB", "300 bytes": how refusals name a size limit.
 std::string sizeText(std::size_t bytes);
 
