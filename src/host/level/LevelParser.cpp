@@ -387,7 +387,7 @@ void LevelParser::readOverride(const Json& ov, int root, int end) {
         const TypeInfo& type = componentType(c, {root});
         bool any = false;
         for (int object : targets) {
-            if (!hasComponent(object, type)) continue;
+            if (!objects_[static_cast<std::size_t>(object)].has(type)) continue;
             readComponent(c, object, true);
             any = true;
         }
@@ -405,12 +405,6 @@ bool LevelParser::pathMatches(int object, int root, std::span<const std::string_
         object = n.parent;
     }
     return object == root;
-}
-
-bool LevelParser::hasComponent(int object, const TypeInfo& type) const {
-    for (const PreparedComponent& c : objects_[static_cast<std::size_t>(object)].components)
-        if (c.type->isA(type)) return true;
-    return false;
 }
 
 // ---- second pass: field values -------------------------------------------------------------------

@@ -73,7 +73,6 @@ private:
     PreparedValue binding(const Json& j, const Where& where) const;
     int reference(const Json& j, const Where& where) const;
     int findPath(const std::string& path) const;
-    bool hasComponent(int object, const TypeInfo& type) const;
 
     LevelLibrary& library_;
     const std::string& file_;
@@ -115,7 +114,6 @@ private:
     void placeTemplate(const Json& o, int parent);
     void readOverride(const Json& ov, int root, int end);
     bool pathMatches(int object, int root, std::span<const std::string_view> pattern) const;
-    bool hasComponent(int object, const TypeInfo& type) const;
     void finish();
 
     LevelLibrary& library_;

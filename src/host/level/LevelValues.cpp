@@ -121,7 +121,7 @@ PreparedValue ValueReader::read(const Json& j, const Expected& expected, const W
             s.kind = PreparedValue::Kind::ComponentLink;
             s.node = reference(j, where);
             s.type = &wanted;
-            if (!hasComponent(s.node, wanted))
+            if (!objects_[static_cast<std::size_t>(s.node)].has(wanted))
                 refuse(where, inQuotes(pathOf(objects_, s.node)) + " has no " + wanted.name() + " component");
             return s;
         }
@@ -227,7 +227,7 @@ PreparedValue ValueReader::binding(const Json& j, const Where& where) const {
     if (component == j.end() || !component->is_string()) refuse(where, "a call needs \"component\"");
     s.type = TypeInfo::find(component->get<std::string>());
     if (!s.type) refuse(where, "unknown component type " + inQuotes(component->get<std::string>()));
-    if (!hasComponent(s.node, *s.type))
+    if (!objects_[static_cast<std::size_t>(s.node)].has(*s.type))
         refuse(where, inQuotes(pathOf(objects_, s.node)) + " has no " + s.type->name() + " component");
     auto method = j.find("method");
     if (method == j.end() || !method->is_string()) refuse(where, "a call needs \"method\"");
@@ -294,12 +294,6 @@ int ValueReader::findPath(const std::string& path) const {
         start = slash + 1;
     }
     return found;
-}
-
-bool ValueReader::hasComponent(int object, const TypeInfo& type) const {
-    for (const PreparedComponent& c : objects_[static_cast<std::size_t>(object)].components)
-        if (c.type->isA(type)) return true;
-    return false;
 }
 
 }  // namespace gm::level

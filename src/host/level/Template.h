@@ -59,6 +59,13 @@ struct PreparedObject {
     glm::vec3 scale{1};
     int parent = -1;  // index of the parent node; nodes come parents first
     std::vector<PreparedComponent> components;
+
+    // True when one of its components is of that type or derives from it.
+    bool has(const TypeInfo& type) const {
+        for (const PreparedComponent& c : components)
+            if (c.type->isA(type)) return true;
+        return false;
+    }
 };
 
 }  // namespace level
