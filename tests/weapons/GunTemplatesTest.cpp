@@ -112,15 +112,18 @@ TEST_F(GunTemplatesTest, EveryGunLoadsWithItsOwnCharacter) {
         EXPECT_NEAR(seen(l->Muzzle2).x, 0, 1e-5) << "aimed shots leave along the line of sight";
         EXPECT_NEAR(seen(l->Muzzle2).y, 0, 1e-5);
 
-        // The hip and sight views are models, with the sight view put away until the player aims.
+        // The hip and sight views are models under the arms, with the sight view put away until the
+        // player aims.
+        SceneObject* arms = l->MotionPivot->findChild("Arms");
+        ASSERT_TRUE(arms);
         for (const char* view : {"Hip", "Sights"}) {
-            SceneObject* v = l->MotionPivot->findChild(view);
+            SceneObject* v = arms->findChild(view);
             ASSERT_TRUE(v) << view;
             EXPECT_GE(v->childCount(), 5u) << view;
             EXPECT_TRUE(v->child(0)->getComponent<MeshFilter>()) << view;
         }
-        EXPECT_TRUE(l->MotionPivot->findChild("Hip")->activeSelf());
-        EXPECT_FALSE(l->MotionPivot->findChild("Sights")->activeSelf());
+        EXPECT_TRUE(arms->findChild("Hip")->activeSelf());
+        EXPECT_FALSE(arms->findChild("Sights")->activeSelf());
 
         // Shown, it starts full, plays its states and fires its own ammunition from the muzzle.
         gun.setActive(true);
