@@ -3,15 +3,11 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "WeaponControlsFixture.h"
-#include "host/input/InputScript.h"
 
 namespace gm::test {
 namespace {
@@ -29,19 +25,6 @@ int countContaining(const std::vector<std::string>& lines, const std::string& pa
 
 class BasicInputExampleTest : public WeaponControlsFixture {
 protected:
-    // Plays input events at times counted from now (seconds of unscaled time).
-    void script(const std::vector<std::pair<double, std::string>>& events) {
-        std::string text;
-        for (const auto& [after, event] : events) {
-            char time[32];
-            std::snprintf(time, sizeof time, "%.4f ", clock().unscaledTime() + after);
-            text += time + event + "\n";
-        }
-        std::string error;
-        std::optional<InputScript> s = InputScript::parse(text, "controls.script", &error);
-        ASSERT_TRUE(s) << error;
-        input().playScript(std::move(*s));
-    }
     int shotsFired(const TestGun& g) const { return 1000 - g.launcher->_ammoCount; }
     bool isIdentity(const SceneObject& o) const {
         const glm::quat q = o.transform().localRotation();

@@ -1,10 +1,13 @@
 #include "WeaponControlsFixture.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "core/Messages.h"
 #include "host/anim/AnimationClip.h"
 #include "host/core/Host.h"
+#include "host/input/InputScript.h"
 
 namespace gm::test {
 
@@ -111,6 +114,19 @@ WeaponControlsFixture::TestGun WeaponControlsFixture::makeGun(const std::string&
     g.object->setActive(held);
     guns.push_back(g);
     return g;
+}
+
+void WeaponControlsFixture::script(const std::vector<std::pair<double, std::string>>& events) {
+    std::string text;
+    for (const auto& [after, event] : events) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%.4f ", clock().unscaledTime() + after);
+        text += time + event + "\n";
+    }
+    std::string error;
+    std::optional<InputScript> parsed = InputScript::parse(text, "controls.script", &error);
+    ASSERT_TRUE(parsed) << error;
+    input().playScript(std::move(*parsed));
 }
 
 void WeaponControlsFixture::holdOnly(const TestGun& gun) {

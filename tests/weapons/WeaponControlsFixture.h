@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GetReferences.h"
@@ -70,6 +71,9 @@ protected:
     void holdOnly(const TestGun& gun);
 
     Input& input() { return *input_; }
+    // Plays input events (InputScript lines without their time) at times counted from now, in
+    // seconds of unscaled time.
+    void script(const std::vector<std::pair<double, std::string>>& events);
     void runPhysicsSteps(int count) { frames(count); }  // one 0.02 s frame runs one physics step
 
     std::unique_ptr<Input> input_;
