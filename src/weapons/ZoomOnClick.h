@@ -1,7 +1,9 @@
 #pragma once
-// The sniper scope. While the sniper is held, SetZoomButtonDown (the scope control's press) shows the
-// scope overlay, hides the rifle model and the on-screen controls and switches off the movement pad's
-// image; SetZoomButtonUp (its release) undoes that, except while the game is paused. With `OnPc`
+// The sniper scope. While the sniper is held (the registry's Sniper is active), SetZoomButtonDown (the
+// scope control's press) shows the scope overlay, hides the rifle model and the on-screen controls and
+// switches off the movement pad's image; SetZoomButtonUp (its release) undoes that, while the sniper
+// is held and the game is not paused. `Gui` must not hold the scope control itself: a hidden control
+// takes no further presses. With `OnPc`
 // the "Fire2" button does the same on desktop and gamepad (overlay and controls only): its press only
 // in play with the sniper held, its release always, so an open scope always closes.
 //

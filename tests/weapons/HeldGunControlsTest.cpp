@@ -41,7 +41,8 @@ TEST_F(HeldGunControlsTest, EachControlReachesTheHeldGunOnly) {
     const Case cases[] = {
         {"FireButtonDown", [](const TestGun& g) { return g.controls->firebuttondown; }},
         {"LookDownGunSights", [](const TestGun& g) { return g.sights->activeSelf(); }},
-        {"LookDownIronSigns", [](const TestGun& g) { return !g.sights->activeSelf() && g.hip->activeSelf(); }},
+        {"LookDownIronSigns",
+         [](const TestGun& g) { return !g.sights->activeSelf() && g.hip->activeSelf(); }},
         {"InspectGun", [](const TestGun& g) { return g.controls->inspecting; }},
     };
     // Everything a control can change on a gun.

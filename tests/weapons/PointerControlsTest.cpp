@@ -73,7 +73,8 @@ TEST_F(PointerControlsTest, CurserControlLockModesAreWrittenByNameInLevelData) {
     LevelLibrary library("unused-assets");
     auto cursorWith = [&](const std::string& mode, std::string* error) {
         return library.parseTemplate(R"({"object": {"name": "Cursor", "components": [{"type": "CurserControl",
-            "fields": {"_lockMode": ")" + mode + R"(", "_cursorVisible": false}}]}})",
+            "fields": {"_lockMode": ")" + mode +
+                                         R"(", "_cursorVisible": false}}]}})",
                                      "Cursor.json", error);
     };
     std::string error;

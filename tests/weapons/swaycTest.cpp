@@ -64,8 +64,8 @@ TEST_F(SwayTest, ALongFrameLandsOnTheTargetNotPastIt) {
 
 TEST_F(SwayTest, TheReloadHintIsDrawnAtTheTopLeft) {
     frames(1);
-    EXPECT_THAT(ui_->guiLabels(), ::testing::Contains(GuiLabel{"Press 'R' to reload", 10, 10, 150, 30,
-                                                               Gui::kDefaultFontSize}));
+    EXPECT_THAT(ui_->guiLabels(),
+                ::testing::Contains(GuiLabel{"Press 'R' to reload", 10, 10, 150, 30, Gui::kDefaultFontSize}));
 }
 
 }  // namespace
