@@ -12,7 +12,8 @@
 //   attacksound                          zombie attacks → the zombie's own object → BasicDamage
 //   ApplyDamage(float)                   projectiles → the hit object → UltraRealDamageBase (optional)
 //   DisableRigidAmmo                     BasicAmmoRayCast → own object → BasicAmmoRigidBody (optional)
-//   MoveMuzzle / MoveMuzzleBackToOrg     weapon controls → the gun → BasicLauncher
+//   MoveMuzzle / MoveMuzzleBackToOrg     weapon controls → the gun → BasicLauncher (optional from the
+//                                        touch aim controls, required from the desktop "Fire2" button)
 //   ReloadActive                         weapon controls → each active gun slot (optional for Sniper)
 //   ReloadSniper                         BasicLauncher.Reload → Sniper → SniperReload (optional)
 //   SetMuzzleToOrgOnEnable               OnEnableSetMuzzleToOrg → own object → BasicLauncher
@@ -33,6 +34,9 @@
 //   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
 //   DamageFinished                       BasicDamage at a hit that staggers the zombie
 //   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload
+//   ResetPos                             BasicInputExample: 2.059 s after InspectGun, 0.2 s after the run
+//                                        pose starts, and at once every physics step of standing
+//   run                                  BasicInputExample, 0.2 s after more than 7 physics steps of running
 
 #include <string_view>
 
@@ -88,6 +92,8 @@ inline const gm::Name DisableHurtImage{"DisableHurtImage"};
 inline const gm::Name DamageFinished{"DamageFinished"};
 inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};
 inline const gm::Name ResetRotation{"ResetRotation"};
+inline const gm::Name ResetPos{"ResetPos"};
+inline const gm::Name run{"run"};
 
 }  // namespace msg
 

@@ -20,11 +20,11 @@ void MoveMuzzle::OnUpdate() {
     const gm::Input* input = gm::Input::current();
     if (!input) return;
     // Both in one frame (a quick click) leaves the muzzle at the hip.
-    if (input->getMouseButtonDown(gm::MouseButton::Right)) {
+    if (input->getButtonDown("Fire2")) {
         moveTo(Muzzle, Muzzle1);
         moveTo(Ejector, Ejector1);
     }
-    if (input->getMouseButtonUp(gm::MouseButton::Right)) {
+    if (input->getButtonUp("Fire2")) {
         moveTo(Muzzle, MuzzlePlaceHolder);
         moveTo(Ejector, EjectorPlaceHolder);
     }

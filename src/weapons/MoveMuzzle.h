@@ -1,7 +1,8 @@
 #pragma once
-// Desktop aiming for a gun: while the secondary mouse button goes down the muzzle and ejector jump
-// to the sight line (Muzzle1, Ejector1), and when it comes up back to the hip (the placeholders), so
-// shots leave from where the player looks while aiming.
+// Desktop aiming for a gun: when the aim button "Fire2" (the secondary mouse button, the pad's left
+// trigger) goes down the muzzle and ejector jump to the sight line (Muzzle1, Ejector1), and when it
+// comes up back to the hip (the placeholders), so shots leave from where the player looks while
+// aiming.
 
 #include "host/core/Handle.h"
 #include "weapons/base/UltraRealLauncherBase.h"

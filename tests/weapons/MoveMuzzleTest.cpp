@@ -76,6 +76,15 @@ TEST_F(MoveMuzzleTest, AClickWithinOneFrameEndsAtTheHip) {
     expectAt(aim_->Ejector, aim_->EjectorPlaceHolder);
 }
 
+TEST_F(MoveMuzzleTest, ThePadsAimTriggerAimsAsTheMouseButtonDoes) {
+    frames(1);
+    play("0.04 pad axis LeftTrigger 1\n0.08 pad axis LeftTrigger 0\n");
+    frames(2);
+    expectAt(aim_->Muzzle, aim_->Muzzle1);
+    frames(2);
+    expectAt(aim_->Muzzle, aim_->MuzzlePlaceHolder);
+}
+
 TEST_F(MoveMuzzleTest, MuzzleOrgPosMakesTheSightMuzzleTheMuzzle) {
     const ObjectRef hip = aim_->Muzzle;
     host().call(*aim_, "MuzzleOrgPos");
