@@ -26,6 +26,10 @@ const gm::Name kStopTurning{"StopTurning"};
 constexpr glm::vec3 kUp{0, 1, 0};
 constexpr glm::vec3 kDefaultGravity{0, -9.81f, 0};  // without a physics world
 constexpr float kTinyLength = 1e-6f;
+// A walk at exactly 5 units/s measures 5 give or take a few millionths (the controller's velocity
+// is distance moved over step time), which must not count as running and drain stamina.
+constexpr float kSpeedNoise = 1e-3f;        // units/s
+constexpr float kGroundProbeShare = 0.95f;  // of the controller's radius
 
 // The pad sensitivities of each look mode.
 constexpr glm::vec2 kPadSights{30, 15};
@@ -143,7 +147,7 @@ void FirstPersonController::lookAndTurn(bool play) {
 
 void FirstPersonController::updateStamina() {
     const float v = m_CharacterController ? glm::length(m_CharacterController->velocity()) : 0.0f;
-    if (v > kRunningSpeed) {
+    if (v > kRunningSpeed + kSpeedNoise) {
         isrunning = true;
         if (runtime > 0) runtime -= static_cast<float>(host().clock().deltaTime());
         if (runtime < 0) runtime = 0;
@@ -211,7 +215,10 @@ void FirstPersonController::onFixedUpdate() {
         const gm::PhysicsWorld* world = gm::PhysicsWorld::current();
         m_MoveDir += (world ? world->gravity() : kDefaultGravity) * m_GravityMultiplier * dt;
     }
-    if (controller) m_CollisionFlags = controller->move(m_MoveDir * dt);
+    if (controller) {
+        m_ApproachVelocity = controller->velocity();
+        m_CollisionFlags = controller->move(m_MoveDir * dt);
+    }
 
     progressStepCycle(speed, walking, stick);
     updateCameraPosition(speed, walking);
@@ -221,14 +228,19 @@ void FirstPersonController::onFixedUpdate() {
 // The stick as a unit direction along the ground under the player: body forward and right, laid onto
 // the surface a sphere of the controller's radius meets going down half the controller's height. A
 // stick at rest gives no direction at all.
+//
+// The sphere starts at the capsule's centre, a hair narrower than the capsule: a cast does not report
+// a collider it starts inside, so the player's own capsule is never taken for the ground (one of the
+// same radius touches it and is).
 glm::vec3 FirstPersonController::groundMove(glm::vec2 input) const {
     const glm::vec3 move = transform().forward() * input.y + transform().right() * input.x;
     glm::vec3 normal = kUp;
     gm::PhysicsWorld* world = gm::PhysicsWorld::current();
     if (const gm::CharacterController* controller = m_CharacterController.get(); world && controller) {
         const glm::vec3 centre = transform().position() + controller->centre;
-        if (auto hit = world->sphereCast(centre, controller->radius, -kUp, controller->height / 2,
-                                         gm::PhysicsWorld::kAllLayers, gm::QueryTriggers::Ignore))
+        if (auto hit = world->sphereCast(centre, controller->radius * kGroundProbeShare, -kUp,
+                                         controller->height / 2, gm::PhysicsWorld::kAllLayers,
+                                         gm::QueryTriggers::Ignore))
             normal = hit->normal;
     }
     return normalisedOrZero(move - normal * glm::dot(move, normal));
@@ -301,7 +313,7 @@ void FirstPersonController::OnControllerColliderHit(gm::Ref<gm::Collider> other)
     if (!hit || !body || body->isKinematic) return;
     const float walkable = std::cos(glm::radians(controller->slopeLimit));
     if (hit->normal.y >= walkable) return;  // from below: the player stands on it
-    body->addForceAtPosition(controller->velocity() * kPushShare, hit->point, gm::ForceMode::Impulse);
+    body->addForceAtPosition(m_ApproachVelocity * kPushShare, hit->point, gm::ForceMode::Impulse);
 }
 
 // ---- scripted turning ----------------------------------------------------------------------------

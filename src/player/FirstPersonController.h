@@ -180,4 +180,5 @@ private:
     bool m_PreviouslyGrounded = true;
     glm::vec3 m_MoveDir{0};  // units/s
     std::uint32_t m_CollisionFlags = 0;
+    glm::vec3 m_ApproachVelocity{0};  // the controller's velocity before the move that met something
 };
