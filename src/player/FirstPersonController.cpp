@@ -82,7 +82,9 @@ void FirstPersonController::setMasterVolume(float volume) {
 
 void FirstPersonController::onStart() {
     m_CharacterController = object().getComponent<gm::CharacterController>();
-    m_Camera = gm::Camera::main(host());
+    // The player's own camera; the main camera when it carries none.
+    m_Camera = object().getComponentInChildren<gm::Camera>(/*includeInactive=*/true);
+    if (!m_Camera) m_Camera = gm::Camera::main(host());
     gm::Transform* camera = m_Camera ? &m_Camera->transform() : nullptr;
     if (camera) m_OriginalCameraPosition = camera->localPosition();
     m_HeadBob.setup(
@@ -122,7 +124,9 @@ void FirstPersonController::onUpdate() {
     if (play && input && buttonDown(*input, "Turn180")) Turn180();
     lookAndTurn(play);
     updateStamina();
-    if (input && !m_Jump) m_Jump = input->getButtonDown("Jump");
+    // Not from a menu: "Jump" shares its key with the menus' "Submit", and a request kept while the
+    // game stands still would jump the moment play resumes.
+    if (play && input && !m_Jump) m_Jump = input->getButtonDown("Jump");
     updateLanding();
     m_JumpBob.advance(static_cast<float>(host().clock().deltaTime()));
 }

@@ -4,7 +4,8 @@
 // scripted turns, the two aim modes of the weapon controls and the player settings sliders.
 //
 // It sits on the player object next to the CharacterController and the AudioSource for steps, jumps
-// and breathing; the main camera (the player's "PlayerController" child) is the view it pitches and bobs.
+// and breathing; the camera beneath it (the "PlayerController" child; else the main camera) is the
+// view it pitches and bobs.
 //
 // Moving. Every fixed step the stick (normalised beyond length 1) is turned into a move along the
 // ground under the player (a sphere cast straight down), at m_WalkSpeed while m_IsWalking is set and
@@ -18,8 +19,9 @@
 // the speed slider's run speed. The first one comes 0.1 s after the start: no movement before that.
 //
 // Menus. While the pause menu on the registry's TheCanvas says no run is under way or the game is
-// paused (or there is no pause menu), pointer motion does not turn the view and the pointer is left
-// free and shown; in play it is locked and hidden (Escape release frees it, a left click locks it).
+// paused (or there is no pause menu), pointer motion does not turn the view, "Jump" and "Turn180" are
+// not taken, and the pointer is left free and shown; in play it is locked and hidden (Escape release
+// frees it, a left click locks it).
 //
 // Settings. "volume" (master volume, the audio listener's), "speed" (m_RunSpeed) and "sensitivity"
 // are stored as whole numbers, truncated towards zero and held within the 32-bit range. 0 counts as

@@ -322,17 +322,26 @@ TEST_F(FirstPersonControllerTest, Turn180GoesLeftThenRightAboutHundredEightyFour
     }
 }
 
-TEST_F(FirstPersonControllerTest, TheTurnButtonTurnsAroundInPlayOnly) {
+TEST_F(FirstPersonControllerTest, TheTurnAndJumpButtonsActInPlayOnly) {
     step(0.2);
     input().pressVirtualButton("Turn180");
     frames(1);
     input().releaseVirtualButton("Turn180");
     EXPECT_TRUE(fpc->Counterclockwise);
     step(1.2);
+
     menu->isPaused = true;
-    input().pressVirtualButton("Turn180");
-    frames(1);
+    for (const char* button : {"Turn180", "Jump"}) {
+        input().pressVirtualButton(button);
+        frames(1);
+        input().releaseVirtualButton(button);
+        frames(1);
+    }
     EXPECT_FALSE(fpc->Clockwise || fpc->Counterclockwise) << "not behind the pause screen";
+    menu->isPaused = false;
+    step(0.5);
+    EXPECT_EQ(played("jump"), 0) << "no jump kept for when play resumes";
+    EXPECT_NEAR(position().y, 0.02f, 0.01f);
 }
 
 TEST_F(FirstPersonControllerTest, TurningRightAndLeftAtOnceCancelsAndHoldsTheLookUntilStopped) {
@@ -552,27 +561,31 @@ TEST_F(FirstPersonControllerTest, FootstepsNeverRepeatAClipAndCopeWithSmallSets)
         {"one clip", {sound("footstep_2")}},
         {"none", {}},
     };
+    std::size_t stepsOfFour = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fpc->m_FootstepSounds = c.set;
+        fpc->m_FootstepSounds.shrink_to_fit();  // as the level reader leaves it: no room past the set
         audio().clearPlayed();
         startRunning();
         step(3);
         stick(0, 0);
         step(0.2);
         const std::vector<std::string> steps = clipsPlayed();
-        if (c.set.empty()) {
-            EXPECT_TRUE(steps.empty());
-            continue;
-        }
-        // About (8 + 8 × 0.7) units of step cycle a second over an interval of 2: some twenty steps.
-        EXPECT_GT(steps.size(), 15u);
-        if (c.set.size() == 1) {
+        EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
+        if (c.set.size() == 4) {
+            // About (8 + 8 × 0.7) units of step cycle a second over an interval of 2: some twenty steps.
+            stepsOfFour = steps.size();
+            EXPECT_GT(stepsOfFour, 15u);
+            for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NE(steps[i], steps[i - 1]) << "step " << i;
+            EXPECT_GE(played("footstep_1") + played("footstep_3") + played("footstep_4"), 3);
+        } else if (c.set.size() == 1) {
+            // The same walk: every step sounds, each time the one clip.
+            EXPECT_NEAR(static_cast<double>(steps.size()), static_cast<double>(stepsOfFour), 1.0);
             EXPECT_EQ(played("footstep_2"), static_cast<int>(steps.size()));
-            continue;
+        } else {
+            EXPECT_TRUE(steps.empty());
         }
-        for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NE(steps[i], steps[i - 1]) << "step " << i;
-        EXPECT_GE(played("footstep_1") + played("footstep_3") + played("footstep_4"), 3);
     }
 }
 
@@ -625,6 +638,51 @@ TEST_F(FirstPersonControllerTest, WalkingIntoALooseBodyPushesIt) {
     step(2);
     EXPECT_GT(crate.transform().position().z, 3.0f);
     EXPECT_GT(position().z, 1.0f);
+}
+
+class MouseLookTest : public HostFixture {
+protected:
+    MouseLookTest() { input_.emplace(host()); }
+    ~MouseLookTest() override { input_.reset(); }
+    // One frame in which the event arrives.
+    void send(SDL_Event e) {
+        input_->handle(e);
+        frames(1);
+    }
+    std::optional<Input> input_;
+};
+
+TEST_F(MouseLookTest, EscapeReleaseFreesThePointerAndALeftClickLocksItAgain) {
+    MouseLook look;
+    Input& input = *input_;
+    frames(1);
+    look.updateCursorLock(input);
+    EXPECT_EQ(input.cursorLock(), CursorLock::Locked) << "locked from the start";
+    EXPECT_FALSE(input.cursorVisible());
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    send(key);
+    look.updateCursorLock(input);
+    EXPECT_EQ(input.cursorLock(), CursorLock::Locked) << "on the release, not the press";
+    key.type = SDL_KEYUP;
+    send(key);
+    look.updateCursorLock(input);
+    EXPECT_EQ(input.cursorLock(), CursorLock::None);
+    EXPECT_TRUE(input.cursorVisible());
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    send(click);
+    look.updateCursorLock(input);
+    EXPECT_EQ(input.cursorLock(), CursorLock::None);
+    click.type = SDL_MOUSEBUTTONUP;
+    send(click);
+    look.updateCursorLock(input);
+    EXPECT_EQ(input.cursorLock(), CursorLock::Locked);
+    EXPECT_FALSE(input.cursorVisible());
 }
 
 }  // namespace
