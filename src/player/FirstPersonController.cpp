@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/GetReferences.h"
@@ -221,7 +222,7 @@ void FirstPersonController::onFixedUpdate() {
     }
     if (controller) {
         m_ApproachVelocity = controller->velocity();
-        m_CollisionFlags = controller->move(m_MoveDir * dt);
+        controller->move(m_MoveDir * dt);
     }
 
     progressStepCycle(speed, walking, stick);
@@ -309,7 +310,9 @@ void FirstPersonController::playOnSource(const gm::AssetRef& clip) {
     m_AudioSource->play();
 }
 
-// Bodies the player walks into are shoved along; what the player stands on is not.
+// Bodies the player walks into are shoved along; what the player stands on is not. The shove uses
+// the velocity the controller came in with: the move that met a body was stopped by it, so the
+// velocity after it is next to nothing.
 void FirstPersonController::OnControllerColliderHit(gm::Ref<gm::Collider> other) {
     const gm::CharacterController* controller = m_CharacterController.get();
     const gm::ControllerHit* hit = controller ? controller->currentHit() : nullptr;

@@ -30,7 +30,6 @@
 // Level data of the helpers: the look rotator's Look* fields, the head bob's HeadBob* fields and the
 // landing bob's JumpBob* fields are read once before the first frame.
 
-#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -180,7 +179,6 @@ private:
     bool m_Jump = false;     // a jump asked for, taken at the next grounded step
     bool m_Jumping = false;  // in the air after a jump
     bool m_PreviouslyGrounded = true;
-    glm::vec3 m_MoveDir{0};  // units/s
-    std::uint32_t m_CollisionFlags = 0;
+    glm::vec3 m_MoveDir{0};           // units/s
     glm::vec3 m_ApproachVelocity{0};  // the controller's velocity before the move that met something
 };
