@@ -12,13 +12,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Keyboard and mouse first, then the gamepad. The "X360_" names are the gamepad test driver's.
+// Keyboard and mouse first, then the gamepad. The "X360_" names are the gamepad test driver's. Keys
+// 1..9, the wheel and the pad's bumpers are left for the weapon switch.
 constexpr std::string_view kDefaultBindings = R"({
   "axes": {
     "Horizontal": { "positive": ["key:D", "key:Right"], "negative": ["key:A", "key:Left"], "analog": ["pad:LeftX"] },
     "Vertical":   { "positive": ["key:W", "key:Up"], "negative": ["key:S", "key:Down"], "analog": ["pad:LeftY"] },
     "Mouse X": { "analog": ["mouse:X", "pad:RightX"], "padRate": 90, "look": true },
-    "Mouse Y": { "analog": ["mouse:Y", "pad:RightY"], "padRate": 90, "look": true },
+    "Mouse Y": { "analog": ["mouse:Y", "pad:RightY"], "padRate": 90, "look": true, "vertical": true },
     "Mouse ScrollWheel": { "analog": ["mouse:Wheel"] },
     "X360_LStickX": { "analog": ["pad:LeftX"] },
     "X360_LStickY": { "analog": ["pad:LeftY"] },
@@ -29,13 +30,18 @@ constexpr std::string_view kDefaultBindings = R"({
     "X360_Triggers": { "analog": ["pad:RightTrigger", "-pad:LeftTrigger"], "deadZone": 0.05 }
   },
   "buttons": {
-    "Fire1": ["mouse:Left", "key:LeftCtrl", "pad:RightTrigger"],
-    "Fire2": ["mouse:Right", "key:LeftAlt", "pad:LeftTrigger"],
-    "Fire3": ["mouse:Middle", "key:LeftShift"],
+    "Fire1": ["mouse:Left", "pad:RightTrigger"],
+    "Fire2": ["mouse:Right", "pad:LeftTrigger"],
+    "Fire3": ["mouse:Middle"],
     "Jump": ["key:Space", "pad:A"],
+    "Run": ["key:LeftShift", "pad:LeftStick"],
+    "Reload": ["key:R", "pad:X"],
+    "Inspect": ["key:F", "pad:RightStick"],
+    "Turn180": ["key:Q"],
     "NightVision": ["key:N", "pad:Y"],
-    "Submit": ["key:Return", "pad:A"],
-    "Cancel": ["key:Escape", "pad:Start"],
+    "Pause": ["key:Escape", "pad:Start"],
+    "Submit": ["key:Return", "key:Space", "pad:A"],
+    "Cancel": ["key:Escape", "pad:B"],
     "X360_A": ["pad:A"], "X360_B": ["pad:B"], "X360_X": ["pad:X"], "X360_Y": ["pad:Y"],
     "X360_LBumper": ["pad:LeftShoulder"], "X360_RBumper": ["pad:RightShoulder"],
     "X360_Back": ["pad:Back"], "X360_Start": ["pad:Start"],
@@ -48,7 +54,7 @@ struct Refusal {
 };
 
 // Rebinding data comes from the settings store, which anyone can edit: these caps keep a damaged or
-// hostile value from costing more than a glance. The defaults use 12 axes, 18 buttons, 3 sources a
+// hostile value from costing more than a glance. The defaults use 12 axes, 23 buttons, 3 sources a
 // list and a depth of 4 (object, section, axis, source list).
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr int kMaxDepth = 8;
@@ -111,9 +117,9 @@ void applyAxis(AxisBinding& axis, const Json& fields, const std::string& path) {
             axis.mouseScale = numberAt(value, at, -kHuge, true, kHuge);
         } else if (field == "padRate") {
             axis.padRate = numberAt(value, at, 0, true, kHuge);
-        } else if (field == "snap" || field == "look") {
+        } else if (field == "snap" || field == "look" || field == "vertical") {
             if (!value.is_boolean()) throw Refusal{at + ": expects true or false"};
-            (field == "snap" ? axis.snap : axis.look) = value.get<bool>();
+            (field == "snap" ? axis.snap : field == "look" ? axis.look : axis.vertical) = value.get<bool>();
         } else {
             throw Refusal{at + ": unknown axis field"};
         }

@@ -3,12 +3,13 @@
 // same JSON form that rebinding uses:
 //
 //   {
-//     "buttons": { "Fire1": ["mouse:Left", "key:LeftCtrl", "pad:RightTrigger"] },
+//     "buttons": { "Fire1": ["mouse:Left", "pad:RightTrigger"] },
 //     "axes": {
 //       "Horizontal": { "positive": ["key:D", "key:Right"], "negative": ["key:A", "key:Left"],
 //                       "analog": ["pad:LeftX"], "sensitivity": 3, "gravity": 3, "snap": true,
 //                       "deadZone": 0.19 },
-//       "Mouse X": { "analog": ["mouse:X", "pad:RightX"], "mouseScale": 0.1, "padRate": 90, "look": true }
+//       "Mouse X": { "analog": ["mouse:X", "pad:RightX"], "mouseScale": 0.1, "padRate": 90, "look": true },
+//       "Mouse Y": { "analog": ["mouse:Y", "pad:RightY"], "padRate": 90, "look": true, "vertical": true }
 //     }
 //   }
 //
@@ -43,7 +44,10 @@ struct AxisBinding {
     // seconds, so a stick turns the view as far per second whatever the frame rate (90 ≈ 1.5 units
     // per 60 Hz frame at full tilt).
     float padRate = 0;
-    bool look = false;  // pointer and pad contributions are scaled by the look sensitivity
+    // Pointer and pad contributions are scaled by the horizontal look sensitivity, or with `vertical`
+    // by the vertical one and turned upside down while the vertical look is inverted.
+    bool look = false;
+    bool vertical = false;
 };
 
 struct Bindings {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 #include "host/input/InputScript.h"
 
@@ -13,7 +14,16 @@ namespace gm {
 namespace {
 
 constexpr std::string_view kBindingsKey = "input.bindings";
-constexpr std::string_view kLookSensitivityKey = "input.lookSensitivity";
+constexpr std::string_view kLookSensitivityKey = "input.lookSensitivity";  // earlier versions': both axes
+constexpr std::string_view kLookSensitivityXKey = "input.lookSensitivityX";
+constexpr std::string_view kLookSensitivityYKey = "input.lookSensitivityY";
+constexpr std::string_view kInvertYKey = "input.invertY";
+
+int lookPercentOf(float factor) {
+    const float percent = std::isfinite(factor) ? std::round(factor * 100.0f) : 100.0f;
+    return static_cast<int>(std::clamp(percent, float(Input::kMinLookSensitivityPercent),
+                                       float(Input::kMaxLookSensitivityPercent)));
+}
 
 float approach(float from, float to, float maxStep) {
     if (std::abs(to - from) <= maxStep) return to;
@@ -55,11 +65,21 @@ void Input::Switch::set(bool pressed) {
 }
 
 void Input::Switch::latch() {
+    if (claimed && now && !releasedSince) {  // still held since the claim: stays unseen
+        pressedSince = false;
+        return;
+    }
+    claimed = false;  // released: the claimed press ends unseen (claim() cleared held), a new one counts
     const bool wasHeld = held;
     down = pressedSince && !wasHeld;
     up = (wasHeld || down) && !now;
     held = now;
     pressedSince = releasedSince = false;
+}
+
+void Input::Switch::claim() {
+    claimed = true;
+    held = down = up = false;
 }
 
 Input::Input(Host& host) : host_(host) {
@@ -83,18 +103,40 @@ Input::Input(Host& host) : host_(host) {
     }
     useBindings(std::move(bindings));
 
-    const std::string lookKey =
-        "input: the stored look sensitivity (\"" + std::string(kLookSensitivityKey) + "\"";
-    const int percent = settings.getInt(kLookSensitivityKey, 0);
-    const bool lookStored = settings.hasKey(kLookSensitivityKey);
-    if (lookStored && percent != settings.getInt(kLookSensitivityKey, 1)) {
-        host_.log().error(lookKey + ") holds text, not a whole percent; using 100");
-    } else if (percent >= kMinLookSensitivityPercent && percent <= kMaxLookSensitivityPercent) {
-        lookPercent_ = percent;
-    } else if (lookStored) {
-        host_.log().error(lookKey + " = " + std::to_string(percent) +
-                          ") is outside 1..1000 percent; using 100");
+    const StoredPercent x = storedLookPercent(kLookSensitivityXKey);
+    const StoredPercent y = storedLookPercent(kLookSensitivityYKey);
+    int earlier = 100;
+    if (!x.percent || !y.percent) {
+        const StoredPercent both = storedLookPercent(kLookSensitivityKey);
+        if (!both.problem.empty()) host_.log().error(both.problem + "; using 100");
+        earlier = both.percent.value_or(100);
     }
+    for (const StoredPercent* stored : {&x, &y})
+        if (!stored->problem.empty())
+            host_.log().error(stored->problem + "; using " + std::to_string(earlier));
+    lookPercentX_ = x.percent.value_or(earlier);
+    lookPercentY_ = y.percent.value_or(earlier);
+    if (settings.hasKey(kInvertYKey)) {
+        const int invert = settings.getInt(kInvertYKey, -1);
+        if (invert == 0 || invert == 1) {
+            invertY_ = invert == 1;
+        } else {
+            host_.log().error("input: the stored vertical look inversion (\"" + std::string(kInvertYKey) +
+                              "\") is neither 0 nor 1; the look is not inverted");
+        }
+    }
+}
+
+Input::StoredPercent Input::storedLookPercent(std::string_view key) const {
+    const Settings& settings = host_.settings();
+    if (!settings.hasKey(key)) return {};
+    const std::string named = "input: the stored look sensitivity (\"" + std::string(key) + "\"";
+    const int percent = settings.getInt(key, 0);
+    if (percent != settings.getInt(key, 1))
+        return {std::nullopt, named + ") holds text, not a whole percent"};
+    if (percent < kMinLookSensitivityPercent || percent > kMaxLookSensitivityPercent)
+        return {std::nullopt, named + " = " + std::to_string(percent) + ") is outside 1..1000 percent"};
+    return {percent, {}};
 }
 
 Input::~Input() {
@@ -144,15 +186,71 @@ bool Input::setBindings(std::string_view json, std::string* error) {
     return true;
 }
 
-void Input::setLookSensitivity(float factor) {
-    const float percent = std::isfinite(factor) ? std::round(factor * 100.0f) : 100.0f;
-    lookPercent_ = static_cast<int>(
-        std::clamp(percent, float(kMinLookSensitivityPercent), float(kMaxLookSensitivityPercent)));
-    host_.settings().setInt(kLookSensitivityKey, lookPercent_);
+void Input::setLookSensitivity(float horizontal, float vertical) {
+    lookPercentX_ = lookPercentOf(horizontal);
+    lookPercentY_ = lookPercentOf(vertical);
+    host_.settings().setInt(kLookSensitivityXKey, lookPercentX_);
+    host_.settings().setInt(kLookSensitivityYKey, lookPercentY_);
+    host_.settings().save();
+}
+
+void Input::setInvertLookY(bool invert) {
+    invertY_ = invert;
+    host_.settings().setInt(kInvertYKey, invert ? 1 : 0);
     host_.settings().save();
 }
 
 // ---- reading ---------------------------------------------------------------------------------
+
+std::optional<Key> Input::firstKeyDown() const {
+    if (firstKeyDown_ && !getKeyDown(*firstKeyDown_)) return std::nullopt;  // claimed since
+    return firstKeyDown_;
+}
+
+Input::Switch* Input::switchOf(const InputSource& s) {
+    switch (s.kind) {
+        case InputSource::Kind::Key:
+            return s.code < keys_.size() ? &keys_[s.code] : nullptr;
+        case InputSource::Kind::MouseButton:
+            return s.code < mouse_.size() ? &mouse_[s.code] : nullptr;
+        case InputSource::Kind::PadButton:
+            return s.code < padButtons_.size() ? &padButtons_[s.code] : nullptr;
+        case InputSource::Kind::PadAxis:
+            return s.code < padAxisButtons_.size() ? &padAxisButtons_[s.code] : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+void Input::claim(const InputSource& source) {
+    Switch* sw = switchOf(source);
+    assert(sw && "claim a key, pointer button, pad button or pad axis; motion and the wheel cannot be held");
+    if (!sw) return;
+    sw->claim();
+    if (source.kind == InputSource::Kind::PadAxis) padAxisClaimed_[source.code] = true;
+    if (source.kind == InputSource::Kind::Key) {
+        anyKeyDown_ = std::any_of(keys_.begin(), keys_.end(), [](const Switch& k) { return k.down; });
+    }
+    // Work out again this frame's names that the source drives.
+    const auto drives = [&](const std::vector<InputSource>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const InputSource& s) {
+            return s.kind == source.kind && s.code == source.code;
+        });
+    };
+    for (ButtonState& b : buttons_) {
+        if (!drives(b.binding.sources)) continue;
+        const bool wasDown = b.down;
+        refreshButton(b);
+        // A fixed step that already ran has taken the press; one still to come must not see it.
+        if (wasDown && !b.down) b.downForFixedStep = b.downForFixedStep && b.downForFixedStepBefore;
+    }
+    const float dt = static_cast<float>(host_.clock().unscaledDeltaTime());
+    for (AxisState& a : axes_) {
+        const AxisBinding& binding = a.binding;
+        if (drives(binding.positive) || drives(binding.negative) || drives(binding.analog))
+            refreshAxis(a, dt);
+    }
+}
 
 const Input::ButtonState* Input::findButton(std::string_view name) const {
     if (auto it = buttonIndex_.find(name); it != buttonIndex_.end()) return &buttons_[it->second];
@@ -212,29 +310,43 @@ void Input::releaseVirtualButton(std::string_view name) {
 // ---- events ----------------------------------------------------------------------------------
 
 void Input::keyEvent(int scancode, bool pressed) {
-    if (scancode > 0 && scancode < kKeyCount) keys_[static_cast<std::size_t>(scancode)].set(pressed);
+    if (scancode <= 0 || scancode >= kKeyCount) return;
+    Switch& key = keys_[static_cast<std::size_t>(scancode)];
+    if (pressed && !key.now) {
+        used(InputDevice::KeyboardMouse);
+        const Key k = static_cast<Key>(scancode);
+        if (std::find(keysPressedSince_.begin(), keysPressedSince_.end(), k) == keysPressedSince_.end())
+            keysPressedSince_.push_back(k);
+    }
+    key.set(pressed);
 }
 
 void Input::mouseButtonEvent(MouseButton button, bool pressed) {
+    if (pressed) used(InputDevice::KeyboardMouse);
     mouse_[index(button)].set(pressed);
 }
 
 void Input::pointerEvent(glm::vec2 position, glm::vec2 delta) {
     pointerNow_ = position;
     motionSince_ += delta;
+    if (glm::length(motionSince_) >= kPointerNoisePixels) used(InputDevice::KeyboardMouse);
 }
 
 void Input::wheelEvent(glm::vec2 notches) {
     wheelSince_ += notches;
+    if (notches != glm::vec2(0)) used(InputDevice::KeyboardMouse);
 }
 
 void Input::padButtonEvent(std::int32_t pad, PadButton button, bool pressed) {
+    if (pressed) used(InputDevice::Gamepad);
     pads_[pad].buttons[index(button)] = pressed;
     refreshPadAggregate();
 }
 
 void Input::padAxisEvent(std::int32_t pad, PadAxis axis, float value) {
-    pads_[pad].axes[index(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    const float position = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    if (std::abs(position) >= kPadNoise) used(InputDevice::Gamepad);
+    pads_[pad].axes[index(axis)] = position;
     refreshPadAggregate();
 }
 
@@ -266,6 +378,8 @@ void Input::touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position
                              [&](const TouchRecord& r) { return r.touch.fingerId == finger && !r.ending; });
     if (live == touchRecords_.end()) {
         if (phase != TouchPhase::Began) return;  // the rest of a touch that began before we knew it
+        used(InputDevice::Touch);
+        touchSeenSince_ = true;
         TouchRecord r;
         r.touch.fingerId = finger;
         r.touch.position = r.latest = position;
@@ -474,10 +588,16 @@ bool Input::sourceDown(const InputSource& s) const {
 }
 
 float Input::analogValue(const InputSource& s, const AxisBinding& binding, float dt) const {
-    const float look = binding.look ? lookSensitivity() : 1.0f;
+    float look = 1.0f;
+    if (binding.look && binding.vertical) {
+        look = invertY_ ? -lookSensitivityY() : lookSensitivityY();
+    } else if (binding.look) {
+        look = lookSensitivityX();
+    }
     float v = 0;
     switch (s.kind) {
         case InputSource::Kind::PadAxis: {
+            if (padAxisClaimed_[s.code]) return 0.0f;
             const float position = padAxes_[s.code];
             const float size = std::abs(position);
             if (size < binding.deadZone) return 0.0f;
@@ -524,17 +644,61 @@ void Input::latchTouches() {
     }
 }
 
+void Input::refreshButton(ButtonState& b) {
+    bool held = b.virtualPress.held, down = b.virtualPress.down;
+    for (const InputSource& s : b.binding.sources) {
+        held = held || sourceHeld(s);
+        down = down || sourceDown(s);
+    }
+    b.down = down && !b.heldBefore;
+    b.up = (b.heldBefore || b.down) && !held;
+    b.held = held;
+}
+
+void Input::refreshAxis(AxisState& a, float dt) {
+    const AxisBinding& binding = a.binding;
+    const auto anyHeld = [&](const std::vector<InputSource>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const InputSource& s) { return sourceHeld(s); });
+    };
+    const float target =
+        (anyHeld(binding.positive) ? 1.0f : 0.0f) - (anyHeld(binding.negative) ? 1.0f : 0.0f);
+    a.smoothed = a.smoothedBefore;
+    if (binding.snap && target * a.smoothed < 0) a.smoothed = 0;
+    a.smoothed = approach(a.smoothed, target, (target != 0 ? binding.sensitivity : binding.gravity) * dt);
+    a.value = a.smoothed;
+    a.raw = target;
+    for (const InputSource& s : binding.analog) {
+        const float v = analogValue(s, binding, dt);
+        a.value = stronger(a.value, v);
+        a.raw = stronger(a.raw, v);
+    }
+    a.value = stronger(a.value, a.virtualValue);
+    a.raw = stronger(a.raw, a.virtualValue);
+}
+
 void Input::beginFrame() {
     if (script_) script_->playDue(*this, host_.clock());
 
+    lastDevice_ = deviceSince_;
+    touchSeen_ = touchSeenSince_;
     anyKeyDown_ = false;
     for (Switch& k : keys_) {
         k.latch();
         anyKeyDown_ = anyKeyDown_ || k.down;
     }
+    firstKeyDown_.reset();
+    for (Key k : keysPressedSince_) {
+        if (getKeyDown(k)) {
+            firstKeyDown_ = k;
+            break;
+        }
+    }
+    keysPressedSince_.clear();
     for (Switch& m : mouse_) m.latch();
     for (Switch& b : padButtons_) b.latch();
     for (Switch& a : padAxisButtons_) a.latch();
+    for (std::size_t a = 0; a < kPadAxisCount; ++a)
+        padAxisClaimed_[a] = padAxisClaimed_[a] && std::abs(padAxes_[a]) > kButtonAxisThreshold;
     pointer_ = pointerNow_;
     pointerDelta_ = motionSince_;
     scrollDelta_ = wheelSince_;
@@ -542,38 +706,17 @@ void Input::beginFrame() {
     latchTouches();
 
     for (ButtonState& b : buttons_) {
+        b.heldBefore = b.held;
+        b.downForFixedStepBefore = b.downForFixedStep;
         b.virtualPress.latch();
-        bool held = b.virtualPress.held, down = b.virtualPress.down;
-        for (const InputSource& s : b.binding.sources) {
-            held = held || sourceHeld(s);
-            down = down || sourceDown(s);
-        }
-        const bool wasHeld = b.held;
-        b.down = down && !wasHeld;
-        b.up = (wasHeld || b.down) && !held;
-        b.held = held;
+        refreshButton(b);
         if (b.down) b.downForFixedStep = true;
     }
 
     const float dt = static_cast<float>(host_.clock().unscaledDeltaTime());
     for (AxisState& a : axes_) {
-        const AxisBinding& binding = a.binding;
-        const auto anyHeld = [&](const std::vector<InputSource>& list) {
-            return std::any_of(list.begin(), list.end(), [&](const InputSource& s) { return sourceHeld(s); });
-        };
-        const float target =
-            (anyHeld(binding.positive) ? 1.0f : 0.0f) - (anyHeld(binding.negative) ? 1.0f : 0.0f);
-        if (binding.snap && target * a.smoothed < 0) a.smoothed = 0;
-        a.smoothed = approach(a.smoothed, target, (target != 0 ? binding.sensitivity : binding.gravity) * dt);
-        a.value = a.smoothed;
-        a.raw = target;
-        for (const InputSource& s : binding.analog) {
-            const float v = analogValue(s, binding, dt);
-            a.value = stronger(a.value, v);
-            a.raw = stronger(a.raw, v);
-        }
-        a.value = stronger(a.value, a.virtualValue);
-        a.raw = stronger(a.raw, a.virtualValue);
+        a.smoothedBefore = a.smoothed;
+        refreshAxis(a, dt);
     }
 }
 

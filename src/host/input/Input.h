@@ -18,9 +18,13 @@
 //
 // Settings (the host's stored settings):
 //   "input.bindings"          string: rebinding JSON (Bindings.h) applied over the defaults at start
-//   "input.lookSensitivity"   integer: look sensitivity in percent, 1..1000; 0 or missing is 100
-// A stored value that does not parse is reported in one error line and left as it is; the defaults
-// are used for that run.
+//   "input.lookSensitivityX"  integer: horizontal look sensitivity in percent, 1..1000
+//   "input.lookSensitivityY"  integer: vertical look sensitivity in percent, 1..1000
+//   "input.invertY"           integer: 1 turns the vertical look upside down, 0 (or missing) leaves it
+//   "input.lookSensitivity"   integer: the single look sensitivity of earlier versions, 1..1000; the
+//                             default of both factors when their own keys are missing (else 100)
+// A stored value that does not parse or is out of its range is reported in one error line and left
+// as it is; the default is used for that run.
 //
 // Main thread only.
 
@@ -29,6 +33,7 @@
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +62,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// What the player used last, so prompts and menus can follow the device in their hands.
+enum class InputDevice : std::uint8_t { KeyboardMouse, Gamepad, Touch };
+
 // None: free pointer. Locked: hidden at the window centre, only movement is reported (SDL's relative
 // mouse mode). Confined: kept inside the window.
 enum class CursorLock : std::uint8_t { None, Locked, Confined };
@@ -66,6 +74,9 @@ public:
     static constexpr float kButtonAxisThreshold = 0.5f;  // a pad axis used as a button is held beyond this
     static constexpr int kMinLookSensitivityPercent = 1;
     static constexpr int kMaxLookSensitivityPercent = 1000;
+    // Movement below these is noise (a nudged desk, a worn stick) and does not change lastDevice().
+    static constexpr float kPointerNoisePixels = 3.0f;
+    static constexpr float kPadNoise = 0.25f;
 
     // Registers with the host as a system, reads bindings and look sensitivity from its settings.
     // One at a time; the host must outlive it.
@@ -131,7 +142,21 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     int connectedPads() const { return static_cast<int>(pads_.size()); }
+    // The device of the most recent press or movement beyond noise, as of the frame start; keyboard
+    // and mouse until anything else is used. On-screen controls and scripted named buttons do not
+    // count (a finger on the screen does).
+    InputDevice lastDevice() const { return lastDevice_; }
+    // A finger has touched the screen since start (as of the frame start).
+    bool touchSeen() const { return touchSeen_; }
+    // The first key pressed this frame (for rebinding screens); nullopt when none, or when it is claimed.
+    std::optional<Key> firstKeyDown() const;
 
+    // A press the interface used: from now until the source is released, reads of it (keys, pointer
+    // buttons, pad buttons, and every named button or axis it drives) see it as not held and not
+    // down, and its release is not seen either. A press after the release counts again. A pad axis
+    // reads 0 until it falls back within kButtonAxisThreshold either way.
+    // Pointer motion and the wheel cannot be claimed.
+    void claim(const InputSource& source);
     // ---- cursor -----------------------------------------------------------------------------
     void setCursorVisible(bool visible);
     bool cursorVisible() const { return cursorVisible_; }
@@ -143,9 +168,14 @@ public:
     // Applies rebinding JSON over the defaults, stores it as "input.bindings" and saves the settings.
     // False with the reason in *error (and nothing changed) when it does not parse.
     bool setBindings(std::string_view json, std::string* error);
-    // 0.01..10; 1 leaves pointer and stick look input as it comes. Stored and saved at once.
-    void setLookSensitivity(float factor);
-    float lookSensitivity() const { return static_cast<float>(lookPercent_) / 100.0f; }
+    // Look: separate factors for the horizontal and vertical look axes (AxisBinding::look and
+    // ::vertical), each 0.01..10 (clamped; 1 leaves pointer and stick look input as it comes), and an
+    // inverted vertical look. Stored and saved at once.
+    void setLookSensitivity(float horizontal, float vertical);
+    float lookSensitivityX() const { return static_cast<float>(lookPercentX_) / 100.0f; }
+    float lookSensitivityY() const { return static_cast<float>(lookPercentY_) / 100.0f; }
+    void setInvertLookY(bool invert);
+    bool invertLookY() const { return invertY_; }
 
     // ---- the frame --------------------------------------------------------------------------
     void beginFrame() override;
@@ -160,8 +190,10 @@ private:
         bool now = false;  // as the last event left it
         bool pressedSince = false, releasedSince = false;
         bool held = false, down = false, up = false;  // the frame's
+        bool claimed = false;                         // used by the interface until released
         void set(bool pressed);
         void latch();
+        void claim();
     };
     struct Pad {
         _SDL_GameController* controller = nullptr;  // null for pads known only by their events
@@ -173,11 +205,14 @@ private:
         Switch virtualPress;
         bool held = false, down = false, up = false;
         bool downForFixedStep = false;
+        // As the previous frame left them, so a claim during the frame can work the frame out again.
+        bool heldBefore = false, downForFixedStepBefore = false;
     };
     struct AxisState {
         AxisBinding binding;
         float virtualValue = 0;
-        float smoothed = 0;  // the keys' part, moving towards the target
+        float smoothed = 0;        // the keys' part, moving towards the target
+        float smoothedBefore = 0;  // as the previous frame left it
         float value = 0, raw = 0;
     };
     struct TouchRecord {
@@ -211,12 +246,22 @@ private:
     void padRemoved(std::int32_t pad);
     void touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position);
     void releaseEverything();  // focus lost: nothing stays stuck down
+    void used(InputDevice device) { deviceSince_ = device; }
 
     void refreshPadAggregate();
     void latchTouches();
     bool sourceHeld(const InputSource& s) const;
     bool sourceDown(const InputSource& s) const;
     float analogValue(const InputSource& s, const AxisBinding& binding, float dt) const;
+    Switch* switchOf(const InputSource& s);
+    void refreshButton(ButtonState& b);
+    void refreshAxis(AxisState& a, float dt);
+    // A stored look percent: missing (nothing), in range (percent) or refused (problem, to be logged).
+    struct StoredPercent {
+        std::optional<int> percent;
+        std::string problem;
+    };
+    StoredPercent storedLookPercent(std::string_view key) const;
     void useBindings(Bindings bindings);
     void applyCursor();
     std::size_t buttonSlot(std::string_view name);
@@ -238,8 +283,11 @@ private:
     std::array<Switch, kPadButtonCount> padButtons_{};
     std::array<Switch, kPadAxisCount> padAxisButtons_{};
     std::array<float, kPadAxisCount> padAxes_{};
+    std::array<bool, kPadAxisCount> padAxisClaimed_{};  // either way beyond kButtonAxisThreshold
     std::unordered_map<std::int32_t, Pad> pads_;
     bool anyKeyDown_ = false;
+    std::vector<Key> keysPressedSince_;  // in the order they went down, at most one entry per key
+    std::optional<Key> firstKeyDown_;
 
     glm::vec2 pointer_{0}, pointerDelta_{0}, scrollDelta_{0};
     glm::vec2 pointerNow_{0}, motionSince_{0}, wheelSince_{0};  // as the events left them
@@ -250,7 +298,10 @@ private:
     SDL_Window* window_ = nullptr;
     bool cursorVisible_ = true;
     CursorLock cursorLock_ = CursorLock::None;
-    int lookPercent_ = 100;
+    int lookPercentX_ = 100, lookPercentY_ = 100;
+    bool invertY_ = false;
+    InputDevice lastDevice_ = InputDevice::KeyboardMouse, deviceSince_ = InputDevice::KeyboardMouse;
+    bool touchSeen_ = false, touchSeenSince_ = false;
 
     std::unique_ptr<InputScript> script_;
 };

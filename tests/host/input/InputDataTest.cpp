@@ -125,7 +125,7 @@ TEST_F(InputDataTest, RebindingFromDataIsStoredAndKeptAcrossRestarts) {
     })",
                                     &error))
         << error;
-    input().setLookSensitivity(1.5f);
+    input().setLookSensitivity(1.5f, 1.5f);
     restartHostAndInput();
 
     std::string script = R"(
@@ -218,8 +218,25 @@ TEST_F(InputDataTest, BadBindingsAreRefusedAndLoseNothing) {
             "input: the stored look sensitivity (\"input.lookSensitivity\" = 5000) is outside 1..1000 "
             "percent; using 100"}));
     EXPECT_EQ(host().settings().getString("input.bindings"), "{\"buttons\": 5}");
-    EXPECT_EQ(input().lookSensitivity(), 1);
+    EXPECT_EQ(input().lookSensitivityX(), 1);
+    EXPECT_EQ(input().lookSensitivityY(), 1);
     EXPECT_TRUE(input().hasButton("Jump"));
+}
+
+// The single look sensitivity of earlier versions is the default of both factors until they are stored.
+TEST_F(InputDataTest, EarlierLookSensitivityIsTheDefaultOfBothAxes) {
+    host().settings().setInt("input.lookSensitivity", 150);
+    restartHostAndInput();
+    EXPECT_FLOAT_EQ(input().lookSensitivityX(), 1.5f);
+    EXPECT_FLOAT_EQ(input().lookSensitivityY(), 1.5f);
+    host().settings().setInt("input.lookSensitivityX", 300);
+    host().settings().setInt("input.lookSensitivityY", 5000);  // refused: the earlier value stands in
+    restartHostAndInput();
+    EXPECT_FLOAT_EQ(input().lookSensitivityX(), 3);
+    EXPECT_FLOAT_EQ(input().lookSensitivityY(), 1.5f);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"input: the stored look sensitivity "
+                                                  "(\"input.lookSensitivityY\" = 5000) is outside 1..1000 "
+                                                  "percent; using 150"}));
 }
 
 TEST_F(InputDataTest, AnyStoredValueStartsTheGameWithOneLineNamingTheKey) {
@@ -238,6 +255,9 @@ TEST_F(InputDataTest, AnyStoredValueStartsTheGameWithOneLineNamingTheKey) {
         {"input.bindings", std::nullopt, 7, "hold a number"},
         {"input.lookSensitivity", "fast", 0, "holds text"},
         {"input.lookSensitivity", std::nullopt, -5, "is outside 1..1000"},
+        {"input.lookSensitivityX", "slow", 0, "holds text"},
+        {"input.lookSensitivityY", std::nullopt, 0, "is outside 1..1000"},
+        {"input.invertY", std::nullopt, 2, "neither 0 nor 1"},
     };
     for (const Case& c : table) {
         host().settings().deleteAll();
@@ -248,7 +268,9 @@ TEST_F(InputDataTest, AnyStoredValueStartsTheGameWithOneLineNamingTheKey) {
         EXPECT_NE(lines[0].find("\"" + c.key + "\""), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
         EXPECT_TRUE(input().hasButton("Jump"));
-        EXPECT_EQ(input().lookSensitivity(), 1);
+        EXPECT_EQ(input().lookSensitivityX(), 1);
+        EXPECT_EQ(input().lookSensitivityY(), 1);
+        EXPECT_FALSE(input().invertLookY());
         EXPECT_FLOAT_EQ(input().bindings().axes.at("Horizontal").sensitivity, 3);
         EXPECT_TRUE(host().settings().hasKey(c.key)) << "kept for the player to mend";
         clearLog();

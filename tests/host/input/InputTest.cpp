@@ -90,10 +90,10 @@ TEST_F(InputTest, ScriptedKeysAndButtonsChangeOnExactlyTheirFrames) {
         0.04 key down W            # frame 1
         0.06 mouse down Left       # a tap inside one frame: down and up in frame 2
         0.06 mouse up Left
-        0.08 key down LeftCtrl     # frame 3
+        0.08 pad axis RightTrigger 0.9   # frame 3
         0.10 key up W              # frame 4
         0.10 mouse down Left       # frame 4: Fire1 is held already, so no second press
-        0.12 key up LeftCtrl       # frame 5: still held by the mouse
+        0.12 pad axis RightTrigger 0     # frame 5: still held by the mouse
         0.14 mouse up Left         # frame 6
         0.14 button down Jump      # an on-screen button, frame 6
         0.16 button up Jump        # frame 7
@@ -193,7 +193,7 @@ TEST_F(InputTest, PointerPositionAndMovementPerFrame) {
     }
 
     // SDL counts y from the top and downwards; the frame's pointer is bottom-left based, y up.
-    input().setLookSensitivity(2);
+    input().setLookSensitivity(2, 2);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 10;
@@ -405,6 +405,145 @@ TEST_F(InputTest, VirtualControlsFeedTheSameNames) {
     EXPECT_EQ(input().getAxis("Mouse Z"), 0);
     EXPECT_EQ(errors(), (std::vector<std::string>{"input: no button named \"Fire9\"",
                                                   "input: no axis named \"Mouse Z\""}));
+}
+
+// What the interface claims (a menu's Submit, a click on a button) is invisible to the game until it
+// is let go: neither the source nor any name it drives is held, down or up.
+TEST_F(InputTest, AClaimedPressIsUnseenUntilReleased) {
+    struct Case {
+        const char* source;
+        const char* press;
+        const char* release;
+        const char* button;  // a named button the source drives
+    };
+    const std::vector<Case> table = {
+        {"key:Space", "key down Space", "key up Space", "Jump"},
+        {"mouse:Left", "mouse down Left", "mouse up Left", "Fire1"},
+        {"pad:A", "pad down A", "pad up A", "Submit"},
+        {"pad:RightTrigger", "pad axis RightTrigger 1", "pad axis RightTrigger 0", "Fire1"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.source);
+        const std::string s = c.source;
+        const InputSource source = *parseInputSource(s);
+        const auto seen = [&] {
+            Input& in = input();
+            std::string out =
+                flags(in.getButton(c.button), in.getButtonDown(c.button), in.getButtonUp(c.button));
+            if (s == "key:Space")
+                out += flags(in.getKey(Key::Space), in.getKeyDown(Key::Space), in.anyKeyDown());
+            if (s == "mouse:Left")
+                out += flags(in.getMouseButton(MouseButton::Left), in.getMouseButtonDown(MouseButton::Left),
+                             in.getMouseButtonUp(MouseButton::Left));
+            return out;
+        };
+        play("0.02 " + std::string(c.press) + "\n0.08 " + c.release + "\n0.10 " + c.press + "\n");
+        frames(1);
+        ASSERT_NE(seen().find('d'), std::string::npos);
+        input().claim(source);
+        EXPECT_EQ(seen(), s == "key:Space" || s == "mouse:Left" ? "--" : "-");
+        frames(2);  // held on
+        EXPECT_EQ(seen(), s == "key:Space" || s == "mouse:Left" ? "--" : "-");
+        frames(1);  // released: no release is seen either
+        EXPECT_EQ(seen(), s == "key:Space" || s == "mouse:Left" ? "--" : "-");
+        frames(1);  // the next press counts again
+        EXPECT_TRUE(input().getButtonDown(c.button));
+        restartHostAndInput();
+    }
+
+    // A claimed arrow stops moving the axis it drives at once; an unclaimed key on the same axis goes on.
+    play("0.02 key down Right\n0.02 key down W\n");
+    frames(1);
+    input().claim(*parseInputSource("key:Right"));
+    EXPECT_EQ(input().getAxisRaw("Horizontal"), 0);
+    EXPECT_EQ(input().getAxis("Horizontal"), 0);
+    EXPECT_EQ(input().getAxisRaw("Vertical"), 1);
+    frames(1);
+    EXPECT_EQ(input().getAxisRaw("Horizontal"), 0);
+    EXPECT_FALSE(input().firstKeyDown());
+
+    // A claimed stick reads 0 until it returns to the middle, pushed either way.
+    send(padAxisEvent(SDL_CONTROLLER_AXIS_LEFTX, -30000));
+    frames(1);
+    input().claim(*parseInputSource("pad:LeftX"));
+    EXPECT_EQ(input().getAxis("Horizontal"), 0);
+    frames(1);
+    EXPECT_EQ(input().getAxis("Horizontal"), 0);
+    send(padAxisEvent(SDL_CONTROLLER_AXIS_LEFTX, 0));
+    frames(1);
+    send(padAxisEvent(SDL_CONTROLLER_AXIS_LEFTX, -30000));
+    frames(1);
+    EXPECT_LT(input().getAxis("Horizontal"), -0.5f);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(InputTest, LastDeviceTouchSeenAndFirstKeyDown) {
+    play(R"(
+        0.04 pad axis LeftX 0.1      # frame 1: within the stick's noise
+        0.06 pad axis LeftX 0.6      # frame 2
+        0.08 mouse motion 1 1        # frame 3: a nudge
+        0.10 mouse motion 2 2        # frame 4: two within a frame add up beyond the noise
+        0.10 mouse motion 2 2
+        0.12 pad down B              # frame 5
+        0.12 key down Q              # same frame, later: the keyboard was last
+        0.12 key down E
+        0.14 button down Jump        # frame 6: an on-screen or scripted name is no device
+        0.16 touch began 1 10 10     # frame 7
+        0.18 key up Q                # frame 8: a release is no new use
+        0.18 key up E
+        0.20 key down E              # frame 9
+    )");
+    struct Expected {
+        InputDevice device;
+        bool touchSeen;
+        std::optional<Key> firstKey;
+    };
+    using enum InputDevice;
+    const std::vector<Expected> table = {
+        {KeyboardMouse, false, {}},    {KeyboardMouse, false, {}}, {Gamepad, false, {}},
+        {Gamepad, false, {}},          {KeyboardMouse, false, {}}, {KeyboardMouse, false, Key::Q},
+        {KeyboardMouse, false, {}},    {Touch, true, {}},          {Touch, true, {}},
+        {KeyboardMouse, true, Key::E},
+    };
+    for (std::size_t frame = 0; frame < table.size(); ++frame) {
+        frames(1);
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_EQ(input().lastDevice(), table[frame].device);
+        EXPECT_EQ(input().touchSeen(), table[frame].touchSeen);
+        EXPECT_EQ(input().firstKeyDown(), table[frame].firstKey);
+    }
+}
+
+TEST_F(InputTest, LookSensitivityPerAxisAndInvertedVertical) {
+    input().setLookSensitivity(2, 0.5f);
+    input().setInvertLookY(true);
+    restartHostAndInput();
+    EXPECT_FLOAT_EQ(input().lookSensitivityX(), 2);
+    EXPECT_FLOAT_EQ(input().lookSensitivityY(), 0.5f);
+    EXPECT_TRUE(input().invertLookY());
+    EXPECT_EQ(host().settings().getInt("input.lookSensitivityX", 0), 200);
+    EXPECT_EQ(host().settings().getInt("input.lookSensitivityY", 0), 50);
+    EXPECT_EQ(host().settings().getInt("input.invertY", 0), 1);
+
+    play("0.02 mouse motion 10 10\n");
+    frames(1);
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), 10 * 0.1f * 2);
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse Y"), -10 * 0.1f * 0.5f);
+    send(padAxisEvent(SDL_CONTROLLER_AXIS_RIGHTY, -32767));  // stick up
+    frames(1);
+    EXPECT_LT(input().getAxis("Mouse Y"), 0);
+    input().setInvertLookY(false);
+    frames(1);
+    EXPECT_GT(input().getAxis("Mouse Y"), 0);
+
+    // Out of range or not a number: kept within 0.01..10.
+    input().setLookSensitivity(50, std::nanf(""));
+    EXPECT_FLOAT_EQ(input().lookSensitivityX(), 10);
+    EXPECT_FLOAT_EQ(input().lookSensitivityY(), 1);
+    input().setLookSensitivity(-1, 0.001f);
+    EXPECT_FLOAT_EQ(input().lookSensitivityX(), 0.01f);
+    EXPECT_FLOAT_EQ(input().lookSensitivityY(), 0.01f);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(InputTest, CursorStateIsKeptWithoutAWindow) {
