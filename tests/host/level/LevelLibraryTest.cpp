@@ -286,7 +286,8 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
          "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got \"Rnu\" (did you "
          "mean \"Run\"?)"},
         {"unknown layer name", R"({"objects": [{"name": "A", "layer": "Zombies"}]})",
-         "Test.json: A: there is no layer named \"Zombies\" (\"Default\", \"IgnoreRaycast\" or \"Map\", or a number "
+         "Test.json: A: there is no layer named \"Zombies\" (\"Default\", \"IgnoreRaycast\" or \"Map\", or a "
+         "number "
          "0..31)"},
         {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
          "Test.json: A: \"layer\" must be a layer name or a whole number 0..31"},
