@@ -74,14 +74,17 @@ void KeyBindingsMenu::Rebind(const std::string& id) {
     const controls::Action* action = controls::actionNamed(id);
     gm::Input* input = gm::Input::current();
     if (!action || !input) return;
+    // Submit (Return, Space) clicks the focused row during a frame: the press that was just taken as
+    // a row's new key is not also a new request, a key pressed while a row waits is that row's
+    // answer, and the click's own press is not the answer to the click. A call between frames (a
+    // script, a test) comes with no press.
+    const bool inFrame = host().inFrame();
     const std::uint64_t frame = host().clock().frameCount();
-    // Submit (Return, Space) clicks the focused row: a press that was just taken as a row's new key
-    // is not also a new request, and a key pressed while a row waits is that row's answer.
-    if (frame == keyTakenFrame_) return;
-    if (waiting_ && frame != waitingSince_)
+    if (inFrame && frame == keyTakenFrame_) return;
+    if (inFrame && waiting_ && frame != waitingSince_)
         if (const std::optional<gm::Key> key = input->firstKeyDown()) return takeKey(*key);
     waiting_ = action;
-    waitingSince_ = frame;
+    waitingSince_ = inFrame ? frame : kNoFrame;
     say("Press the new key for " + std::string(action->label) + ", or Escape to cancel.");
     refresh();
 }

@@ -51,7 +51,9 @@ private:
     void refresh();
     void say(const std::string& text);
 
+    static constexpr std::uint64_t kNoFrame = ~0ull;
+
     const controls::Action* waiting_ = nullptr;
-    std::uint64_t waitingSince_ = 0;       // the frame of the click, whose own key press is not the answer
-    std::uint64_t keyTakenFrame_ = ~0ull;  // the frame a key was last taken for a row
+    std::uint64_t waitingSince_ = kNoFrame;   // the frame of the click, whose own key press is not the answer
+    std::uint64_t keyTakenFrame_ = kNoFrame;  // the frame a key was last taken for a row
 };
