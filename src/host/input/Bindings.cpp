@@ -13,7 +13,8 @@ namespace {
 using Json = nlohmann::json;
 
 // Keyboard and mouse first, then the gamepad. The "X360_" names are the gamepad test driver's. Keys
-// 1..9, the wheel and the pad's bumpers are left for the weapon switch.
+// 1..9, the wheel and the pad's bumpers are left for the weapon switch. "Navigate X" and "Navigate Y"
+// move a menu's focus (UiSystem).
 constexpr std::string_view kDefaultBindings = R"({
   "axes": {
     "Horizontal": { "positive": ["key:D", "key:Right"], "negative": ["key:A", "key:Left"], "analog": ["pad:LeftX"] },
@@ -21,6 +22,8 @@ constexpr std::string_view kDefaultBindings = R"({
     "Mouse X": { "analog": ["mouse:X", "pad:RightX"], "padRate": 90, "look": true },
     "Mouse Y": { "analog": ["mouse:Y", "pad:RightY"], "padRate": 90, "look": true, "vertical": true },
     "Mouse ScrollWheel": { "analog": ["mouse:Wheel"] },
+    "Navigate X": { "positive": ["key:Right", "pad:DPadRight"], "negative": ["key:Left", "pad:DPadLeft"], "analog": ["pad:LeftX"] },
+    "Navigate Y": { "positive": ["key:Up", "pad:DPadUp"], "negative": ["key:Down", "pad:DPadDown"], "analog": ["pad:LeftY"] },
     "X360_LStickX": { "analog": ["pad:LeftX"] },
     "X360_LStickY": { "analog": ["pad:LeftY"] },
     "X360_RStickX": { "analog": ["pad:RightX"] },
@@ -54,7 +57,7 @@ struct Refusal {
 };
 
 // Rebinding data comes from the settings store, which anyone can edit: these caps keep a damaged or
-// hostile value from costing more than a glance. The defaults use 12 axes, 23 buttons, 3 sources a
+// hostile value from costing more than a glance. The defaults use 14 axes, 23 buttons, 3 sources a
 // list and a depth of 4 (object, section, axis, source list).
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr int kMaxDepth = 8;

@@ -65,6 +65,9 @@ void Input::Switch::set(bool pressed) {
 }
 
 void Input::Switch::latch() {
+    rawDown = pressedSince && !rawHeld;
+    rawUp = (rawHeld || rawDown) && !now;
+    rawHeld = now;
     if (claimed && now && !releasedSince) {  // still held since the claim: stays unseen
         pressedSince = false;
         return;
@@ -249,6 +252,34 @@ void Input::claim(const InputSource& source) {
         const AxisBinding& binding = a.binding;
         if (drives(binding.positive) || drives(binding.negative) || drives(binding.analog))
             refreshAxis(a, dt);
+    }
+}
+
+void Input::claimPress(std::string_view button) {
+    auto it = buttonIndex_.find(button);
+    if (it == buttonIndex_.end()) return;
+    ButtonState& b = buttons_[it->second];
+    if (!b.down) return;
+    for (const InputSource& s : b.binding.sources)
+        if (sourceDown(s)) claim(s);
+    if (b.virtualPress.down) {
+        b.virtualPress.claim();
+        refreshButton(b);
+        b.downForFixedStep = b.downForFixedStep && b.downForFixedStepBefore;
+    }
+}
+
+void Input::claimAxis(std::string_view axis) {
+    auto it = axisIndex_.find(axis);
+    if (it == axisIndex_.end()) return;
+    const AxisBinding binding = axes_[it->second].binding;
+    for (const auto* list : {&binding.positive, &binding.negative, &binding.analog}) {
+        for (const InputSource& s : *list) {
+            const bool pushed = s.kind == InputSource::Kind::PadAxis
+                                    ? std::abs(padAxes_[s.code]) > kButtonAxisThreshold
+                                    : sourceHeld(s);
+            if (pushed) claim(s);
+        }
     }
 }
 

@@ -136,6 +136,10 @@ public:
     bool getMouseButton(MouseButton b) const { return mouse_[index(b)].held; }
     bool getMouseButtonDown(MouseButton b) const { return mouse_[index(b)].down; }
     bool getMouseButtonUp(MouseButton b) const { return mouse_[index(b)].up; }
+    // For the interface, which claims the presses it takes and still needs their releases: the
+    // mouse button as it is, claimed or not.
+    bool mouseButtonDownEvenIfClaimed(MouseButton b) const { return mouse_[index(b)].rawDown; }
+    bool mouseButtonUpEvenIfClaimed(MouseButton b) const { return mouse_[index(b)].rawUp; }
     glm::vec2 pointerPosition() const { return pointer_; }
     glm::vec2 pointerDelta() const { return pointerDelta_; }  // pixels moved since the last frame, y up
     glm::vec2 scrollDelta() const { return scrollDelta_; }    // wheel notches since the last frame
@@ -157,6 +161,13 @@ public:
     // reads 0 until it falls back within kButtonAxisThreshold either way.
     // Pointer motion and the wheel cannot be claimed.
     void claim(const InputSource& source);
+    // Claims what pressed the named button this frame (its sources that went down, or its virtual
+    // press): the interface's "Submit" pressed with Space leaves "Jump" unseen too. Nothing when the
+    // button did not go down this frame.
+    void claimPress(std::string_view button);
+    // Claims every source of the named axis that is held, pad axes pushed beyond
+    // kButtonAxisThreshold either way (a menu's focus move with the arrows or the stick).
+    void claimAxis(std::string_view axis);
     // ---- cursor -----------------------------------------------------------------------------
     void setCursorVisible(bool visible);
     bool cursorVisible() const { return cursorVisible_; }
@@ -189,8 +200,9 @@ private:
     struct Switch {
         bool now = false;  // as the last event left it
         bool pressedSince = false, releasedSince = false;
-        bool held = false, down = false, up = false;  // the frame's
-        bool claimed = false;                         // used by the interface until released
+        bool held = false, down = false, up = false;           // the frame's
+        bool claimed = false;                                  // used by the interface until released
+        bool rawDown = false, rawUp = false, rawHeld = false;  // the frame's, whatever is claimed
         void set(bool pressed);
         void latch();
         void claim();

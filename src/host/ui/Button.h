@@ -1,10 +1,13 @@
 #pragma once
 // A clickable control: a press and release over the same object runs the "onClick" bindings, in
 // order. A button that is not interactable ignores the pointer entirely (it keeps receiving named
-// messages). It draws nothing itself: an Image on the same object shows it, tinted by the state
-// (hovered a shade darker, pressed darker still, not interactable greyed and half transparent).
+// messages). It draws nothing itself: an Image on the same object shows it, shaded by the state
+// (hovered clearly lighter, or darker when the image is already light; pressed darker; not
+// interactable greyed and half transparent). An on/off setting is two such Buttons in one place,
+// each click hiding itself and showing the other.
 //
-// Level data ("UI.Button"): "interactable" (default true), "onClick" (a list of wired calls).
+// Level data ("UI.Button"): "interactable" (default true), "onClick" (a list of wired calls),
+// "cancel" (on a menu canvas, the "Cancel" button presses it: the screen's Back or Resume).
 
 #include <vector>
 
@@ -16,6 +19,7 @@ class Button : public Widget {
     GM_COMPONENT(Button)
 public:
     bool interactable = true;
+    bool cancel = false;
     std::vector<EventBinding> onClick;
 
     // Runs the click bindings as a click would (keyboard and scripted use).
@@ -23,10 +27,11 @@ public:
     bool hovered() const { return hovered_ > 0; }
     bool pressed() const { return pressed_; }
 
-    // The colour factor of the state, for the Image on the object.
-    glm::vec4 tint() const;
+    // The colour an Image of `colour` on the object draws in for the state.
+    glm::vec4 shade(glm::vec4 colour) const;
 
     bool wantsPress() const override { return interactable; }
+    bool selectable() const override { return interactable; }
     void pointerEnter(const PointerEvent&) override { ++hovered_; }
     void pointerExit(const PointerEvent&) override { hovered_ = hovered_ > 0 ? hovered_ - 1 : 0; }
     void pointerDown(const PointerEvent&) override;

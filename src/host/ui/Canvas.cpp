@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/input/Input.h"
 #include "host/render/Screen.h"
 
 namespace gm {
@@ -11,6 +12,15 @@ GM_REGISTER(Canvas, "UI.Canvas", Component) {
     t.field<&Canvas::referenceResolution>("referenceResolution");
     t.field<&Canvas::matchWidthOrHeight>("matchWidthOrHeight");
     t.field<&Canvas::sortOrder>("sortOrder");
+    t.field<&Canvas::modal>("modal");
+    t.field<&Canvas::menu>("menu");
+    t.field<&Canvas::touchOnly>("touchOnly");
+}
+
+bool Canvas::shows() const {
+    if (!isActiveAndEnabled()) return false;
+    const Input* input = Input::current();
+    return !touchOnly || (input && input->touchSeen());
 }
 
 float Canvas::scaleFactor() const {

@@ -8,6 +8,13 @@
 //   "matchWidthOrHeight"   0..1: 0 scales with the screen width, 1 with its height, between them a
 //                          geometric blend (default 0.5), so a HUD keeps its look on any aspect
 //   "sortOrder"            canvases with a higher order draw on top and take the pointer first
+//   "modal"                while any of its widgets shows, pointers reach no widget of a canvas with
+//                          a lower sortOrder (a pause or game-over screen over the HUD and the booths)
+//   "menu"                 its shown interactable Buttons and Sliders take the keyboard and gamepad
+//                          focus (UiSystem: arrows, d-pad and left stick move it; "Submit" presses,
+//                          "Cancel" presses its Button marked "cancel")
+//   "touchOnly"            drawn and reached only once a finger has touched the screen (on-screen
+//                          controls that a keyboard and mouse player never needs)
 
 #include <glm/vec2.hpp>
 
@@ -30,6 +37,12 @@ public:
     glm::vec2 referenceResolution{800, 600};
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
+    bool modal = false;
+    bool menu = false;
+    bool touchOnly = false;
+
+    // Enabled, and not waiting for the first touch: its enabled widgets draw and take the pointer.
+    bool shows() const;
 
     // Screen pixels per reference pixel at the current screen size.
     float scaleFactor() const;

@@ -11,7 +11,7 @@ GM_REGISTER(Image, "UI.Image", Widget) {
 
 void Image::draw(UiPainter& painter) {
     const Button* button = object().getComponent<Button>();
-    const glm::vec4 c = button && button->isActiveAndEnabled() ? colour * button->tint() : colour;
+    const glm::vec4 c = button && button->isActiveAndEnabled() ? button->shade(colour) : colour;
     if (texture.name.empty())
         painter.fillRect(rect(), c);
     else

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "host/input/Input.h"
+#include "host/ui/Image.h"
 
 namespace gm {
 
@@ -52,6 +53,7 @@ void Joystick::set(glm::vec2 v) {
 }
 
 void Joystick::draw(UiPainter& painter) {
+    if (const Image* pad = object().getComponent<Image>(); pad && !pad->enabled()) return;
     const Canvas* c = canvas();
     const float range = movementRange * (c ? c->scaleFactor() : 1.0f);
     const UiRect r = rect();

@@ -33,6 +33,13 @@ float Slider::normalizedValue() const {
     return maxValue == minValue ? 0.0f : std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
+void Slider::step(int direction) {
+    if (!interactable || direction == 0) return;
+    const float range = maxValue - minValue;  // negative when the range runs backwards
+    const float size = wholeNumbers ? std::copysign(1.0f, range) : range * 0.05f;
+    setValue(value + (direction > 0 ? size : -size));
+}
+
 void Slider::follow(const PointerEvent& e) {
     if (!interactable) return;
     const UiRect r = rect();

@@ -1,6 +1,7 @@
 #pragma once
 // A horizontal slider between minValue and maxValue (settings: volume, run speed, look sensitivity).
-// Pressing or dragging on it moves the value to the pointer. Every change of the value, by the
+// Pressing or dragging on it moves the value to the pointer; on a menu canvas, left and right step it
+// while it has the focus. Every change of the value, by the
 // pointer or by setValue(), runs the "onValueChanged" bindings once; a binding whose method takes a
 // number and that has no argument of its own gets the new value. Setting the value it already has
 // runs nothing.
@@ -32,9 +33,13 @@ public:
     float getValue() const { return value; }
     // 0..1 along the range.
     float normalizedValue() const;
+    // One step towards maxValue (direction 1) or minValue (-1), as the keyboard and gamepad move it:
+    // 1 with wholeNumbers, else 5% of the range.
+    void step(int direction);
 
     void draw(UiPainter& painter) override;
     bool wantsPress() const override { return interactable; }
+    bool selectable() const override { return interactable; }
     void pointerDown(const PointerEvent& e) override { follow(e); }
     void pointerDrag(const PointerEvent& e) override { follow(e); }
 

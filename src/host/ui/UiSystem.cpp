@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "host/input/Input.h"
@@ -19,12 +21,16 @@
 #include "host/render/Screen.h"
 #include "host/render/TextureLibrary.h"
 #include "host/render/Window.h"
+#include "host/ui/Button.h"
 #include "host/ui/InputField.h"
+#include "host/ui/Slider.h"
 #include "host/ui/Text3D.h"
 #include "host/ui/Widget.h"
 
 namespace gm {
 namespace {
+
+constexpr std::int64_t kMousePointer = -1;  // the pointer id of the mouse; fingers have their own
 
 // Rasterised sizes in pixels; text picks the smallest at least as large and scales it down by at
 // most 1.5, which keeps edges sharp (only text above the largest size is scaled up).
@@ -207,10 +213,18 @@ std::vector<Widget*> UiSystem::shownWidgetsInDrawOrder() const {
     return out;
 }
 
+std::vector<Ref<Widget>> UiSystem::pointerTargets(const std::vector<Widget*>& shown) {
+    int floor = INT_MIN;
+    for (const Widget* w : shown)
+        if (w->canvas()->modal) floor = std::max(floor, w->canvas()->sortOrder);
+    std::vector<Ref<Widget>> targets;
+    for (Widget* w : shown)
+        if (w->canvas()->sortOrder >= floor) targets.emplace_back(w);
+    return targets;
+}
+
 SceneObject* UiSystem::objectAt(glm::vec2 screenPoint) const {
-    std::vector<Ref<Widget>> widgets;
-    for (Widget* w : shownWidgetsInDrawOrder()) widgets.emplace_back(w);
-    return hitTest(widgets, screenPoint);
+    return hitTest(pointerTargets(shownWidgetsInDrawOrder()), screenPoint);
 }
 
 SceneObject* UiSystem::hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec2 screenPoint) {
@@ -288,6 +302,14 @@ void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id
         }
         focus(target.get());
         p.pressed = target;
+        highlight_ = false;  // pointer players see hover, not the keyboard's outline
+        if (target) {
+            if (Input* input = Input::current(); input && id == kMousePointer)
+                input->claim({InputSource::Kind::MouseButton, static_cast<std::uint16_t>(MouseButton::Left)});
+            // The keyboard goes on from the control clicked last.
+            for (Widget* w : target->getComponents<Widget>())
+                if (w->selectable() && w->canvas() == menu_.get()) control_ = w;
+        }
         eachWidget(target, [&](Widget& w) { w.pointerDown(event); });
     } else if (p.pressed && !up) {
         eachWidget(p.pressed, [&](Widget& w) { w.pointerDrag(event); });
@@ -307,14 +329,24 @@ void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id
 }
 
 void UiSystem::beginFrame() {
-    const Input* input = Input::current();
+    Input* input = Input::current();
     if (!input) return;
+    // While a field is edited every key is typing; a key handle() used (Return ending the edit) is too.
+    if (editingText() || typedSince_) {
+        for (int k = 0; k < kKeyCount; ++k)
+            if (input->getKeyDown(static_cast<Key>(k)))
+                input->claim({InputSource::Kind::Key, static_cast<std::uint16_t>(k)});
+    }
+    typedSince_ = false;
+
     // One walk of the scene for every pointer of the frame.
-    std::vector<Ref<Widget>> targets;
-    for (Widget* w : shownWidgetsInDrawOrder()) targets.emplace_back(w);
-    dispatch(targets, -1, input->pointerPosition(), input->pointerDelta(),
-             input->getMouseButtonDown(MouseButton::Left), input->getMouseButtonUp(MouseButton::Left), true,
-             false);
+    const std::vector<Widget*> shown = shownWidgetsInDrawOrder();
+    const std::vector<Ref<Widget>> targets = pointerTargets(shown);
+    // A locked cursor sits unseen in the middle of the window: it points at nothing.
+    const bool locked = input->cursorLock() == CursorLock::Locked;
+    dispatch(locked ? std::vector<Ref<Widget>>{} : targets, kMousePointer, input->pointerPosition(),
+             input->pointerDelta(), input->mouseButtonDownEvenIfClaimed(MouseButton::Left),
+             input->mouseButtonUpEvenIfClaimed(MouseButton::Left), true, false);
     std::vector<std::int64_t> seen;
     for (const Touch& t : input->touches()) {
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
@@ -325,9 +357,130 @@ void UiSystem::beginFrame() {
     // A finger that vanished without an end (focus lost) is released where it was last.
     std::vector<std::pair<std::int64_t, glm::vec2>> gone;
     for (auto& [id, p] : pointers_)
-        if (id != -1 && std::find(seen.begin(), seen.end(), id) == seen.end())
+        if (id != kMousePointer && std::find(seen.begin(), seen.end(), id) == seen.end())
             gone.emplace_back(id, p.position);
     for (auto& [id, at] : gone) dispatch(targets, id, at, glm::vec2(0), false, true, false, true);
+
+    // The pointers' handlers may have opened or closed screens.
+    navigate(*input, shownWidgetsInDrawOrder());
+}
+
+Widget* UiSystem::focusedControl() const {
+    return control_.get();
+}
+
+bool UiSystem::focusHighlighted() const {
+    return highlight_ && control_.get();
+}
+
+bool UiSystem::editingText() const {
+    const InputField* field = focused_ ? focused_->getComponent<InputField>() : nullptr;
+    return field && field->focused();
+}
+
+namespace {
+
+glm::vec2 centreOf(const UiRect& r) {
+    return (r.min + r.max) * 0.5f;
+}
+
+// The control nearest `from` in the direction: ahead of it, what lies straight ahead before what
+// lies off to the side. Nullptr when nothing is that way.
+Widget* neighbour(const std::vector<Widget*>& controls, const Widget* from, glm::vec2 direction) {
+    const glm::vec2 origin = centreOf(from->rect());
+    Widget* best = nullptr;
+    float bestScore = FLT_MAX;
+    for (Widget* c : controls) {
+        const glm::vec2 d = centreOf(c->rect()) - origin;
+        const float ahead = glm::dot(d, direction);
+        if (c == from || ahead < 1.0f) continue;  // pixels
+        const float aside = std::abs(d.x * direction.y - d.y * direction.x);
+        const float score = ahead + 2.0f * aside;
+        if (score < bestScore) bestScore = score, best = c;
+    }
+    return best;
+}
+
+}  // namespace
+
+void UiSystem::navigate(Input& input, const std::vector<Widget*>& shown) {
+    // The topmost menu canvas with a control to focus (shown is in draw order), and its controls in
+    // scene order.
+    Canvas* menu = nullptr;
+    for (auto it = shown.rbegin(); it != shown.rend() && !menu; ++it)
+        if ((*it)->selectable() && (*it)->canvas()->menu) menu = (*it)->canvas();
+    std::vector<Widget*> controls;
+    for (Widget* w : shown)
+        if (menu && w->canvas() == menu && w->selectable()) controls.push_back(w);
+    if (menu != menu_.get()) {
+        // Another screen: its default control takes the focus, the outline waits for a key again.
+        menu_ = menu;
+        control_ = nullptr;
+        controlAt_.reset();
+        highlight_ = false;
+    }
+    if (!menu) {
+        navigationHeld_ = glm::ivec2(0);
+        return;
+    }
+    if (std::find(controls.begin(), controls.end(), control_.get()) == controls.end()) {
+        // Gone or hidden. One that took its place (the other half of an on/off pair) keeps the
+        // focus there; else the screen's default, or its first control.
+        control_ = nullptr;
+        for (Widget* c : controls)
+            if (!control_ && controlAt_ && controlAt_->contains(centreOf(c->rect()))) control_ = c;
+        for (Widget* c : controls)
+            if (!control_ && c->defaultFocus) control_ = c;
+        if (!control_) control_ = controls.front();
+    }
+    controlAt_ = control_->rect();
+    if (editingText()) return;
+
+    const glm::vec2 raw(input.getAxisRaw("Navigate X"), input.getAxisRaw("Navigate Y"));
+    glm::ivec2 direction(0);
+    if (std::max(std::abs(raw.x), std::abs(raw.y)) > Input::kButtonAxisThreshold) {
+        if (std::abs(raw.x) >= std::abs(raw.y)) {
+            direction.x = raw.x > 0 ? 1 : -1;
+        } else {
+            direction.y = raw.y > 0 ? 1 : -1;
+        }
+    }
+    const bool moved = direction != glm::ivec2(0) && direction != navigationHeld_;
+    navigationHeld_ = direction;
+    const bool submit = input.getButtonDown("Submit");
+    const bool cancel = input.getButtonDown("Cancel");
+    const bool shownBefore = highlight_;
+    if (moved || submit || cancel || input.anyKeyDown()) highlight_ = true;
+
+    if (moved) {
+        input.claimAxis(direction.x != 0 ? "Navigate X" : "Navigate Y");
+        // The first press shows where the focus is; the next ones move it.
+        if (shownBefore) {
+            Slider* slider = dynamic_cast<Slider*>(control_.get());
+            if (slider && direction.x != 0) {
+                slider->step(direction.x);
+            } else if (Widget* next = neighbour(controls, control_.get(), glm::vec2(direction))) {
+                control_ = next;
+                controlAt_ = next->rect();
+            }
+        }
+    }
+    // A click may close this screen or open another: each is looked up again.
+    if (submit) {
+        if (Button* button = dynamic_cast<Button*>(control_.get())) {
+            input.claimPress("Submit");
+            button->click();
+        }
+    }
+    if (cancel) {
+        Ref<Button> back;
+        for (Widget* c : controls)
+            if (auto* b = dynamic_cast<Button*>(c); b && b->cancel && !back) back = b;
+        if (Button* b = back.get(); b && b->shown()) {
+            input.claimPress("Cancel");
+            b->click();
+        }
+    }
 }
 
 bool UiSystem::handle(const SDL_Event& e) {
@@ -344,6 +497,7 @@ bool UiSystem::handle(const SDL_Event& e) {
         }
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
             field->endEdit();
+            typedSince_ = true;
             return true;
         }
     }
@@ -378,6 +532,16 @@ void UiSystem::render() {
             });
         }
         for (Widget* w : shownWidgetsInDrawOrder()) w->draw(painter);
+        if (const Widget* c = control_.get(); highlight_ && c && c->shown()) {
+            const float width = std::max(2.0f, 3.0f * c->canvas()->scaleFactor());
+            const UiRect r = c->rect();
+            const glm::vec2 lo = r.min - width, hi = r.max + width;
+            constexpr glm::vec4 kFocusColour{1.0f, 0.84f, 0.3f, 1};  // amber, clear on the dark panels
+            painter.fillRect({lo, {hi.x, r.min.y}}, kFocusColour);
+            painter.fillRect({{lo.x, r.max.y}, hi}, kFocusColour);
+            painter.fillRect({{lo.x, r.min.y}, {r.min.x, r.max.y}}, kFocusColour);
+            painter.fillRect({{r.max.x, r.min.y}, {hi.x, r.max.y}}, kFocusColour);
+        }
     }
     gui_.begin();
 }

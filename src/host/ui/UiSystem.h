@@ -10,9 +10,20 @@
 //
 // In the frame:
 //   beginFrame  pointer events from Input::current(): the mouse (left button) and every touch are
-//               separate pointers; see Widget for enter, exit, down, drag and up
-//   render      widgets of enabled canvases and world texts, into ImGui's draw lists; then the GUI
-//               pass begins (the host runs the components' onGui hooks right after)
+//               separate pointers; see Widget for enter, exit, down, drag and up. A press that a
+//               widget takes is claimed (Input::claim), so a click on a button never fires the gun.
+//               While the cursor is locked the mouse reaches no widget (fingers still do); a modal
+//               canvas keeps pointers from the canvases below it (Canvas).
+//               Then the focus of the topmost menu canvas (Canvas "menu"): "Navigate X" / "Navigate
+//               Y" (arrows, d-pad, left stick) move it to the nearest control that way, or step a
+//               focused Slider left and right; "Submit" presses the focused Button; "Cancel" presses
+//               the menu's Button marked "cancel". Each press the menu uses is claimed, so the
+//               Escape that closes a sub-screen does not also pause, and the Space that presses a
+//               button does not jump. While an input field is edited, the keys are its alone.
+//   render      widgets of enabled canvases and world texts, into ImGui's draw lists, and an
+//               outline round the focused control once a key or pad was pressed in the menu (a
+//               pointer press hides it again); then the GUI pass begins (the host runs the
+//               components' onGui hooks right after)
 //   endFrame    the GUI pass's labels on top, and everything is drawn with OpenGL
 //
 // Without a window, or with a headless one, layout, hit testing, events and the GUI pass's layout
@@ -24,17 +35,20 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "host/core/Host.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/GuiPass.h"
 
 union SDL_Event;
 
 namespace gm {
 
+class Input;
 class LevelLibrary;
 class Widget;
 class Window;
@@ -58,6 +72,11 @@ public:
 
     // The topmost object whose shown widgets take the pointer at `screenPoint` (pixels, bottom-left).
     SceneObject* objectAt(glm::vec2 screenPoint) const;
+    // The control of the topmost menu canvas that has the keyboard and gamepad focus; nullptr while
+    // no menu canvas shows a selectable control.
+    Widget* focusedControl() const;
+    // The focus outline is drawn.
+    bool focusHighlighted() const;
     // The labels of the last GUI pass, in the order drawn.
     const std::vector<GuiLabel>& guiLabels() const { return gui_.labels(); }
     GuiPass& gui() { return gui_; }
@@ -85,7 +104,11 @@ private:
     // The topmost of `widgets` (in draw order) that takes the pointer at the point.
     static SceneObject* hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec2 screenPoint);
     std::vector<Widget*> shownWidgetsInDrawOrder() const;
+    // Of the shown widgets, those a pointer can reach: none below the topmost modal canvas in use.
+    static std::vector<Ref<Widget>> pointerTargets(const std::vector<Widget*>& shown);
     void focus(SceneObject* object);
+    bool editingText() const;
+    void navigate(Input& input, const std::vector<Widget*>& shown);
 
     static inline UiSystem* current_ = nullptr;
 
@@ -93,7 +116,15 @@ private:
     std::unique_ptr<Backend> backend_;  // the ImGui context and fonts; GL objects when drawing
     GuiPass gui_;
     std::unordered_map<std::int64_t, Pointer> pointers_;
-    ObjectRef focused_;
+    ObjectRef focused_;        // the input field that has the keyboard for typing
+    bool typedSince_ = false;  // handle() used a key since the frame began
+
+    // Menu focus.
+    Ref<Canvas> menu_;                 // the menu canvas that had it last frame
+    Ref<Widget> control_;              // its focused control
+    std::optional<UiRect> controlAt_;  // where that control was last frame
+    glm::ivec2 navigationHeld_{0};     // the direction held last frame, so a held key moves once
+    bool highlight_ = false;
 };
 
 }  // namespace gm

@@ -7,6 +7,7 @@ namespace gm {
 
 GM_REGISTER(Widget, "UI.Widget", Component) {
     t.field<&Widget::raycastTarget>("raycastTarget");
+    t.field<&Widget::defaultFocus>("defaultFocus");
 }
 
 UiRect Widget::rect() const {
@@ -16,7 +17,7 @@ UiRect Widget::rect() const {
 bool Widget::shown() const {
     if (!isActiveAndEnabled()) return false;
     const Canvas* c = canvas();
-    return c && c->isActiveAndEnabled();
+    return c && c->shows();
 }
 
 void Widget::runBindings(const std::vector<EventBinding>& bindings, const Value& dynamic) {

@@ -14,7 +14,9 @@
 // An object is hit where one of its enabled widgets with "raycastTarget" (default true) covers the
 // pointer; the topmost such object (last drawn) wins.
 //
-// Level data: "UI.Widget" is the base; its field "raycastTarget" is on every widget.
+// Level data: "UI.Widget" is the base; its fields are on every widget: "raycastTarget", and
+// "defaultFocus" (the control of a menu canvas that takes the focus when it shows; else the first
+// in scene order; only selectable widgets use it).
 
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -67,11 +69,14 @@ class Widget : public Component {
     GM_COMPONENT(Widget)
 public:
     bool raycastTarget = true;
+    bool defaultFocus = false;
 
     UiRect rect() const;
     Canvas* canvas() const { return Canvas::of(object()); }
-    // Active, enabled and under an enabled canvas: drawn and reached by the pointer.
+    // Active, enabled and under a canvas that shows: drawn and reached by the pointer.
     bool shown() const;
+    // Takes a menu's keyboard and gamepad focus (interactable Buttons and Sliders).
+    virtual bool selectable() const { return false; }
 
     virtual void draw(UiPainter&) {}
     virtual bool wantsPress() const { return false; }
