@@ -3,6 +3,7 @@
 #include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/ui/Button.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "menus/ControlNames.h"
@@ -63,7 +64,9 @@ void KeyBindingsMenu::makeRows() {
         click.type = &KeyBindingsMenu::staticType();
         click.method = kRebind;
         click.argument = {gm::Value(std::string(action.id))};
-        item->addComponent<gm::Button>()->onClick = {click};
+        auto* button = item->addComponent<gm::Button>();
+        button->onClick = {click};
+        button->defaultFocus = i == 0;
         addText(*host().createObject("Action", item), action.label, gm::TextAlignment::MiddleLeft,
                 kLabelColour);
         addText(*host().createObject("Key", item), "", gm::TextAlignment::MiddleRight, kKeyColour);
@@ -83,7 +86,7 @@ void KeyBindingsMenu::Rebind(const std::string& id) {
     if (inFrame && frame == keyTakenFrame_) return;
     if (inFrame && waiting_ && frame != waitingSince_)
         if (const std::optional<gm::Key> key = input->firstKeyDown()) return takeKey(*key);
-    waiting_ = action;
+    startWaiting(action);
     waitingSince_ = inFrame ? frame : kNoFrame;
     say("Press the new key for " + std::string(action->label) + ", or Escape to cancel.");
     refresh();
@@ -109,7 +112,7 @@ void KeyBindingsMenu::takeKey(gm::Key key) {
         say("That key cannot be bound; press another, or Escape to cancel.");
         return;
     }
-    waiting_ = nullptr;
+    stopWaiting(action);
     gm::Bindings next = input->bindings();
     const std::vector<std::string_view> losers = controls::bindKey(next, *action, key);
     std::string error;
@@ -128,13 +131,13 @@ void KeyBindingsMenu::takeKey(gm::Key key) {
 
 void KeyBindingsMenu::CancelRebind() {
     if (!waiting_) return;
-    waiting_ = nullptr;
+    stopWaiting(waiting_);
     say("");
     refresh();
 }
 
 void KeyBindingsMenu::ResetToDefaults() {
-    waiting_ = nullptr;
+    if (waiting_) stopWaiting(waiting_);
     if (gm::Input* input = gm::Input::current()) {
         std::string error;
         input->setBindings("{}", &error);  // the defaults, at once
@@ -162,6 +165,27 @@ void KeyBindingsMenu::refresh() {
         if (gm::Text* text = key ? key->getComponent<gm::Text>() : nullptr)
             text->setText(rowText(std::string(action.id)));
     }
+}
+
+// While a row waits, every key is the answer: the menu's keys (Return and Space press the focused
+// control, Escape presses Back, the arrows move the focus) step aside until it has one. The focus
+// then comes back on the row.
+void KeyBindingsMenu::startWaiting(const controls::Action* action) {
+    waiting_ = action;
+    if (gm::Canvas* canvas = gm::Canvas::of(object()); canvas && canvas->menu) {
+        canvas->menu = false;
+        menuTakenFrom_ = canvas;
+    }
+}
+
+void KeyBindingsMenu::stopWaiting(const controls::Action* row) {
+    waiting_ = nullptr;
+    if (gm::Canvas* canvas = menuTakenFrom_.get()) canvas->menu = true;
+    menuTakenFrom_ = {};
+    gm::SceneObject* area = Rows.get();
+    if (!area) return;
+    for (gm::SceneObject* item : area->children())
+        if (auto* button = item->getComponent<gm::Button>()) button->defaultFocus = item->name() == row->id;
 }
 
 void KeyBindingsMenu::say(const std::string& text) {

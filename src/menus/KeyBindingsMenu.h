@@ -15,6 +15,7 @@
 
 #include "host/core/Register.h"
 #include "host/input/InputSource.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/Text.h"
 
 namespace controls {
@@ -42,18 +43,21 @@ public:
 protected:
     void onStart() override;
     void onEnable() override { refresh(); }
-    void onDisable() override { waiting_ = nullptr; }
+    void onDisable() override { CancelRebind(); }
     void onUpdate() override;
 
 private:
     void makeRows();
     void takeKey(gm::Key key);
+    void startWaiting(const controls::Action* action);
+    void stopWaiting(const controls::Action* row);
     void refresh();
     void say(const std::string& text);
 
     static constexpr std::uint64_t kNoFrame = ~0ull;
 
     const controls::Action* waiting_ = nullptr;
+    gm::Ref<gm::Canvas> menuTakenFrom_;       // the menu canvas whose keys wait with the row
     std::uint64_t waitingSince_ = kNoFrame;   // the frame of the click, whose own key press is not the answer
     std::uint64_t keyTakenFrame_ = kNoFrame;  // the frame a key was last taken for a row
 };

@@ -6,9 +6,11 @@
 
 #include "fixtures/HostFixture.h"
 #include "host/ui/Button.h"
+#include "host/ui/UiSystem.h"
 #include "menus/ControlNames.h"
 #include "menus/KeyBindingsMenu.h"
 #include "menus/MenuFixture.h"
+#include "menus/ScreenSwitch.h"
 
 namespace gm::test {
 namespace {
@@ -176,6 +178,47 @@ TEST_F(KeyBindingsMenuTest, SubmitsKeyIsTheAnswerOnlyWhileARowWaits) {
         EXPECT_EQ(shown("Jump"), "Return");
         host().destroyImmediate(&ui);
     }
+}
+
+// The pause screen is a menu: Return and Space press the focused control and Escape its Back. While a
+// row waits they are keys like any other.
+TEST_F(KeyBindingsMenuTest, TheMenusKeysAreTheRowsAnswerWhileItWaits) {
+    UiSystem ui(host());
+    Canvas& canvas = add<Canvas>(*pauseDisplay);
+    canvas.menu = true;
+    SceneObject& screen = keys->object();
+    SceneObject& back = make("BackButton", &screen);
+    add<Image>(back);
+    Button& backButton = add<Button>(back);
+    backButton.cancel = true;
+    EventBinding hide;
+    hide.target = pauseDisplay;
+    hide.type = &ScreenSwitch::staticType();
+    hide.method = Name("Hide");
+    hide.argument = {Value(ObjectRef(&screen))};
+    backButton.onClick = {hide};
+    add<ScreenSwitch>(*pauseDisplay);
+    frames(1);
+
+    keys->Rebind("Reload");
+    pressKey(Key::T);
+    rows->findChild("Jump")->getComponent<Button>()->click();
+    EXPECT_FALSE(canvas.menu) << "the menu's keys wait with the row";
+    pressKey(Key::Escape);
+    EXPECT_TRUE(screen.activeSelf()) << "Escape cancels the wait, it does not leave the screen";
+    EXPECT_EQ(shown("Jump"), "Space");
+    EXPECT_TRUE(canvas.menu);
+
+    rows->findChild("Jump")->getComponent<Button>()->click();
+    pressKey(Key::Return);
+    EXPECT_EQ(shown("Jump"), "Return");
+    EXPECT_EQ(shown("Reload"), "T") << "no other control was pressed";
+    EXPECT_EQ(ui.focusedControl(), rows->findChild("Jump")->getComponent<Button>())
+        << "the focus is back on the row";
+
+    pressKey(Key::Escape);
+    EXPECT_FALSE(screen.activeSelf()) << "with no row waiting Escape is Back";
+    EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
 }  // namespace
