@@ -18,7 +18,8 @@ TEST_F(UiLevelData, HudFromLevelDataLaysOutAndClicks) {
     UiSystem::registerWith(library);
     const char* scene = R"({ "objects": [
       { "id": "rec", "name": "Receiver", "components": [ { "type": "UiTest.Recorder" } ] },
-      { "name": "HUD", "components": [ { "type": "UI.Canvas", "fields": { "referenceResolution": [400, 300] } } ],
+      { "name": "HUD", "components": [ { "type": "UI.Canvas", "fields": { "referenceResolution": [400, 300],
+                                                                 "modal": true, "menu": true, "touchOnly": false } } ],
         "children": [
           { "name": "Score", "components": [
               { "type": "UI.RectTransform", "fields": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
@@ -28,7 +29,7 @@ TEST_F(UiLevelData, HudFromLevelDataLaysOutAndClicks) {
           { "name": "Retry", "components": [
               { "type": "UI.RectTransform", "fields": { "size": [100, 40] } },
               { "type": "UI.Image", "fields": { "colour": "#202020" } },
-              { "type": "UI.Button", "fields": { "interactable": true, "onClick": [
+              { "type": "UI.Button", "fields": { "interactable": true, "cancel": true, "defaultFocus": true, "onClick": [
                   { "target": { "ref": "rec" }, "component": "UiTest.Recorder", "method": "Note", "argument": "retry" },
                   { "target": { "ref": "rec" }, "component": "UiTest.Recorder", "method": "Clicked" } ] } } ] } ] } ] })";
     std::string error;
@@ -45,6 +46,10 @@ TEST_F(UiLevelData, HudFromLevelDataLaysOutAndClicks) {
     EXPECT_EQ(RectTransform::rectOf(*score), (UiRect{{0, 540}, {240, 600}}));
 
     SceneObject* hud = host().find("HUD");
+    const Canvas* hudCanvas = hud->getComponent<Canvas>();
+    EXPECT_TRUE(hudCanvas->modal && hudCanvas->menu && !hudCanvas->touchOnly);
+    const Button* retry = host().find("Retry")->getComponent<Button>();
+    EXPECT_TRUE(retry->cancel && retry->defaultFocus);
     hud->getComponent<Canvas>()->setEnabled(false);
     play("0 mouse move 400 300\n0.02 mouse down Left\n0.04 mouse up Left");
     EXPECT_THAT(host().find("Receiver")->getComponent<UiRecorder>()->calls, ::testing::IsEmpty());
