@@ -1,5 +1,8 @@
 #include "menus/HowToPlayText.h"
 
+#include <utility>
+#include <vector>
+
 #include "menus/ControlNames.h"
 
 namespace {
@@ -28,6 +31,16 @@ std::string stick(const gm::Bindings& bindings, std::string_view axis) {
     return it == bindings.axes.end() ? "-" : controls::firstName(&it->second.analog, controls::isPad);
 }
 
+// "Label: value" items, `perLine` to a line, five spaces between them.
+std::string rows(const std::vector<std::pair<std::string, std::string>>& items, std::size_t perLine) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i % perLine == 0 ? "\n" : "     ";
+        out += items[i].first + ": " + items[i].second;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string HowToPlayText::textFor(gm::InputDevice device, const gm::Bindings& b) {
@@ -35,21 +48,34 @@ std::string HowToPlayText::textFor(gm::InputDevice device, const gm::Bindings& b
     if (device == gm::InputDevice::Touch) {
         controlsText = kTouchControls;
     } else if (device == gm::InputDevice::Gamepad) {
-        const auto pad = [&](std::string_view id) { return bound(b, id, controls::isPad); };
-        controlsText = "Move: " + stick(b, "Horizontal") + "     Look: " + stick(b, "Mouse X") +
-                       "     Run (hold): " + pad("Run") + "     Jump: " + pad("Jump") +
-                       "\nFire: " + pad("Fire") + "     Aim: " + pad("Aim") +
-                       "     Reload: " + pad("Reload") + "     Inspect gun: " + pad("Inspect") +
-                       "\nTurn around: " + pad("Turn180") + "     Night vision: " + pad("NightVision") +
-                       "     Pause: " + pad("Pause");
+        std::vector<std::pair<std::string, std::string>> items{{"Move", stick(b, "Horizontal")},
+                                                               {"Look", stick(b, "Mouse X")}};
+        const std::pair<const char*, const char*> buttons[] = {
+            {"Jump", "Jump"},           {"Run (hold)", "Run"},
+            {"Fire", "Fire"},           {"Aim", "Aim"},
+            {"Reload", "Reload"},       {"Inspect gun", "Inspect"},
+            {"Turn around", "Turn180"}, {"Night vision", "NightVision"},
+            {"Pause", "Pause"}};
+        // The pad leaves some actions to the keyboard (turning around): those are not listed.
+        for (const auto& [label, id] : buttons)
+            if (std::string name = bound(b, id, controls::isPad); name != "-")
+                items.emplace_back(label, name);
+        controlsText = rows(items, 3);
     } else {
         const auto key = [&](std::string_view id) { return bound(b, id, controls::isKeyboardOrMouse); };
-        controlsText = "Move: " + key("MoveForward") + " " + key("MoveLeft") + " " + key("MoveBack") + " " +
-                       key("MoveRight") + "     Look: mouse     Run: hold " + key("Run") +
-                       "     Jump: " + key("Jump") + "\nFire: " + key("Fire") + "     Aim: " + key("Aim") +
-                       "     Reload: " + key("Reload") + "     Inspect gun: " + key("Inspect") +
-                       "\nTurn around: " + key("Turn180") + "     Night vision: " + key("NightVision") +
-                       "     Pause: " + key("Pause");
+        controlsText = rows({{"Move", key("MoveForward") + " " + key("MoveLeft") + " " + key("MoveBack") +
+                                          " " + key("MoveRight")},
+                             {"Look", "mouse"},
+                             {"Run", "hold " + key("Run")},
+                             {"Jump", key("Jump")},
+                             {"Fire", key("Fire")},
+                             {"Aim", key("Aim")},
+                             {"Reload", key("Reload")},
+                             {"Inspect gun", key("Inspect")},
+                             {"Turn around", key("Turn180")},
+                             {"Night vision", key("NightVision")},
+                             {"Pause", key("Pause")}},
+                            4);
     }
     return std::string(kIntro) + controlsText + std::string(kShops);
 }

@@ -5,6 +5,8 @@
 // first key or mouse button (pad buttons and further keys such as the arrows stay), and Escape
 // cancels. A key that another action had moves to the new one; that action's row shows what it has
 // left ("-" for nothing) and the notice line says so. "Reset to defaults" forgets every rebinding.
+// While a row waits, the keys of a menu canvas (Return and Space press, Escape goes back, the arrows
+// move the focus) are keys like any other; the focus comes back on the row afterwards.
 //
 // Changes go to the input system as rebinding data over its defaults (Input::setBindings), which
 // stores them as "input.bindings" and saves at once, so they hold from the next press and after a

@@ -43,8 +43,6 @@ public:
     void AdjustLook();  // both look sliders
     void ToggleInvertLook();
 
-    int fieldOfView() const { return fieldOfView_; }
-
 protected:
     void onStart() override;
 

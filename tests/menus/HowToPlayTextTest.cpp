@@ -40,7 +40,7 @@ TEST_F(HowToPlayTextTest, TheTextNamesTheControlsOfTheDeviceInUse) {
          rebound,
          {"Move: Left Stick", "Look: Right Stick", "Run (hold): Left Stick Click", "Jump: A",
           "Fire: Right Trigger", "Aim: Left Trigger", "Reload: X", "Night vision: Y", "Pause: Start"},
-         {"Mouse", "Reload: T"}},
+         {"Mouse", "Reload: T", "Turn around"}},
         {"touch",
          InputDevice::Touch,
          Bindings::defaults(),
