@@ -158,8 +158,8 @@ public:
     // A press the interface used: from now until the source is released, reads of it (keys, pointer
     // buttons, pad buttons, and every named button or axis it drives) see it as not held and not
     // down, and its release is not seen either. A press after the release counts again. A pad axis
-    // reads 0 until it falls back within kButtonAxisThreshold either way.
-    // Pointer motion and the wheel cannot be claimed.
+    // reads 0 until it falls back within kButtonAxisThreshold either way. Pointer motion and the
+    // wheel cannot be claimed.
     void claim(const InputSource& source);
     // Claims what pressed the named button this frame (its sources that went down, or its virtual
     // press): the interface's "Submit" pressed with Space leaves "Jump" unseen too. Nothing when the
@@ -168,6 +168,7 @@ public:
     // Claims every source of the named axis that is held, pad axes pushed beyond
     // kButtonAxisThreshold either way (a menu's focus move with the arrows or the stick).
     void claimAxis(std::string_view axis);
+
     // ---- cursor -----------------------------------------------------------------------------
     void setCursorVisible(bool visible);
     bool cursorVisible() const { return cursorVisible_; }

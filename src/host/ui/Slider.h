@@ -1,10 +1,9 @@
 #pragma once
 // A horizontal slider between minValue and maxValue (settings: volume, run speed, look sensitivity).
-// Pressing or dragging on it moves the value to the pointer; on a menu canvas, left and right step it
-// while it has the focus. Every change of the value, by the
-// pointer or by setValue(), runs the "onValueChanged" bindings once; a binding whose method takes a
-// number and that has no argument of its own gets the new value. Setting the value it already has
-// runs nothing.
+// Pressing or dragging on it moves the value to the pointer; on a menu canvas, left and right step
+// it while it has the focus. Every change of the value, by the pointer, a step or setValue(), runs
+// the "onValueChanged" bindings once; a binding whose method takes a number and that has no
+// argument of its own gets the new value. Setting the value it already has runs nothing.
 //
 // Level data ("UI.Slider"): "minValue" (default 0), "maxValue" (default 1), "value" (clamped into
 // the range when first shown), "wholeNumbers" (rounds to whole numbers), "interactable" (default

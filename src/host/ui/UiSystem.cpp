@@ -435,6 +435,9 @@ void UiSystem::navigate(Input& input, const std::vector<Widget*>& shown) {
     }
     controlAt_ = control_->rect();
     if (editingText()) return;
+    Ref<Button> back;  // the screen's Back, found before a click can change the screens
+    for (Widget* c : controls)
+        if (auto* b = dynamic_cast<Button*>(c); b && b->cancel && !back) back = b;
 
     const glm::vec2 raw(input.getAxisRaw("Navigate X"), input.getAxisRaw("Navigate Y"));
     glm::ivec2 direction(0);
@@ -465,21 +468,16 @@ void UiSystem::navigate(Input& input, const std::vector<Widget*>& shown) {
             }
         }
     }
-    // A click may close this screen or open another: each is looked up again.
+    // A click may close this screen or open another, or destroy controls: each is looked up again.
     if (submit) {
         if (Button* button = dynamic_cast<Button*>(control_.get())) {
             input.claimPress("Submit");
             button->click();
         }
     }
-    if (cancel) {
-        Ref<Button> back;
-        for (Widget* c : controls)
-            if (auto* b = dynamic_cast<Button*>(c); b && b->cancel && !back) back = b;
-        if (Button* b = back.get(); b && b->shown()) {
-            input.claimPress("Cancel");
-            b->click();
-        }
+    if (Button* b = back.get(); cancel && b && b->shown() && b->selectable()) {
+        input.claimPress("Cancel");
+        b->click();
     }
 }
 

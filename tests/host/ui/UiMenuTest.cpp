@@ -53,11 +53,12 @@ protected:
         b.onClick = {bind("Note", {Value(name)})};
         return b;
     }
-    // Presses and lets go of a source ("key Down", "pad DPadUp") over a few frames.
-    void tap(const std::string& source) {
+    // Presses a source ("key Down", "pad DPadUp"), holds it for `held` seconds and lets it go.
+    void tap(const std::string& source, double held = 0.04) {
         const std::size_t space = source.find(' ');
         const std::string kind = source.substr(0, space), name = source.substr(space + 1);
-        play("0 " + kind + " down " + name + "\n0.04 " + kind + " up " + name, 0.08);
+        play("0 " + kind + " down " + name + "\n" + std::to_string(held) + " " + kind + " up " + name,
+             held + 0.04);
     }
     std::string focused() const {
         const Widget* w = ui_->focusedControl();
@@ -151,10 +152,7 @@ TEST_F(UiMenu, SubmitClicksTheFocusedButtonOnceAndTheGameDoesNotSeeIt) {
     for (const char* press : {"key Return", "key Space", "pad A"}) {
         SCOPED_TRACE(press);
         calls().clear();
-        const std::size_t space = std::string(press).find(' ');
-        const std::string kind = std::string(press).substr(0, space),
-                          name = std::string(press).substr(space + 1);
-        play("0 " + kind + " down " + name + "\n0.1 " + kind + " up " + name, 0.2);  // held over frames
+        tap(press, 0.1);  // held over frames
         EXPECT_THAT(calls(), ElementsAre("Resume"));
     }
     EXPECT_EQ(jumps.fixedJumps, 0);
