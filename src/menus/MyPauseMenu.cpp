@@ -51,7 +51,7 @@ void MyPauseMenu::onStart() {
 
 void MyPauseMenu::onUpdate() {
     const gm::Input* input = gm::Input::current();
-    if (input && input->getKeyDown(gm::Key::Escape) && gamestarted) {
+    if (input && input->getButtonDown(kPauseButton) && gamestarted) {
         if (isPaused) {
             OnUnPause();
         } else {

@@ -27,12 +27,14 @@ public:
     static constexpr std::string_view kTryAgainKey = "TryAgain";
     // The level, which also holds the start menu.
     static constexpr std::string_view kLevelScene = "BigScene";
+    // The named button that pauses and resumes a run (Escape, the pad's Start).
+    static constexpr std::string_view kPauseButton = "Pause";
     // The camera layer that the camouflage screen leaves visible ("Default").
     static constexpr int kDefaultLayer = 0;
 
     float pauseDelay = 0.1f;      // game seconds from the pause steps to StopTime, 0 or more
     bool isPaused = false;        // from the pause steps until the resume steps
-    bool gamestarted = false;     // a run is under way: only then does the Escape key pause and resume
+    bool gamestarted = false;     // a run is under way: only then does the Pause button pause and resume
     bool slowtimeactive = false;  // slow time runs: resuming restores game speed 0.5 instead of 1
     bool gameover = false;        // the player died: no automatic resume
     gm::ObjectRef PauseDisplay;   // root of the pause screen
@@ -54,7 +56,8 @@ public:
     void IsNotInSoundOptions() { howtoplay = false; }
     void IsInHowToPlay() { showHowToPlay(true); }
     void IsNotInHowToPlay() { showHowToPlay(false); }
-    // The camouflage screen shows the guns without the map: the main camera draws only "Default".
+    // The camouflage screen shows the guns without the map: the main camera draws only "Default"
+    // (the level puts its scenery on the "Map" layer).
     void HideMapToShowCamos();
     // Back to the mask the main camera had before the menu's first frame.
     void ShowMap();

@@ -111,15 +111,26 @@ protected:
     Audio& audio() { return *audio_; }
     double timeScale() { return clock().timeScale(); }
 
-    // One frame with the Escape key going down, then one with it going up.
-    void pressEscape() {
+    // One frame with the key (or pad button) going down, then one with it going up. A finger touch
+    // goes down and stays.
+    void pressKey(Key key) { tap(keyEvent(key, true), keyEvent(key, false)); }
+    void pressEscape() { pressKey(Key::Escape); }
+    void pressPad(PadButton button) { tap(padEvent(button, true), padEvent(button, false)); }
+    void touchScreen() {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = e.tfinger.y = 0.5f;
         input().handle(e);
         frames(1);
-        e.type = SDL_KEYUP;
-        input().handle(e);
+    }
+    // The key goes down and the frame runs; the caller lets it go with releaseKey.
+    void holdKey(Key key) {
+        input().handle(keyEvent(key, true));
+        frames(1);
+    }
+    void releaseKey(Key key) {
+        input().handle(keyEvent(key, false));
         frames(1);
     }
 
@@ -144,6 +155,25 @@ protected:
     Image* knob2Image = nullptr;
 
 private:
+    static SDL_Event keyEvent(Key key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(key);
+        return e;
+    }
+    static SDL_Event padEvent(PadButton button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<Uint8>(button);
+        return e;
+    }
+    void tap(const SDL_Event& down, const SDL_Event& up) {
+        input().handle(down);
+        frames(1);
+        input().handle(up);
+        frames(1);
+    }
+
     std::optional<Input> input_;
     std::unique_ptr<Audio> audio_;
 };

@@ -1,5 +1,5 @@
 // The pause menu: what pausing hides and resuming restores, the late freeze and the automatic
-// resume, slow time's half speed, the Escape key, the sub-screens that hold the pause, the camouflage
+// resume, slow time's half speed, the Pause button, the sub-screens that hold the pause, the camouflage
 // mask, mute, quitting and the way back to the main menu.
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST_F(MyPauseMenuTest, ResumeRestoresHalfSpeedWhileSlowTimeRunsAndFullSpeedAfte
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
-TEST_F(MyPauseMenuTest, EscapeTogglesThePauseOnlyDuringARun) {
+TEST_F(MyPauseMenuTest, PauseButtonTogglesThePauseOnlyDuringARun) {
     pressEscape();
     EXPECT_FALSE(menu->isPaused) << "before the run the key does nothing";
     EXPECT_FALSE(pauseDisplay->activeSelf());
@@ -109,19 +109,33 @@ TEST_F(MyPauseMenuTest, EscapeTogglesThePauseOnlyDuringARun) {
     menu->OnUnPause();
 
     menu->gamehasstarted();
-    pressEscape();
-    EXPECT_TRUE(menu->isPaused);
-    EXPECT_TRUE(pauseDisplay->activeSelf());
-    step(0.1);
-    EXPECT_EQ(timeScale(), 0);
-    pressEscape();
-    EXPECT_FALSE(menu->isPaused);
-    EXPECT_FALSE(pauseDisplay->activeSelf());
-    EXPECT_EQ(timeScale(), 1);
+    // The pad's Start is the same named button; pause with one, resume with the other.
+    for (bool padFirst : {false, true}) {
+        SCOPED_TRACE(padFirst ? "Start, then Escape" : "Escape, then Start");
+        padFirst ? pressPad(PadButton::Start) : pressEscape();
+        EXPECT_TRUE(menu->isPaused);
+        EXPECT_TRUE(pauseDisplay->activeSelf());
+        step(0.1);
+        EXPECT_EQ(timeScale(), 0);
+        padFirst ? pressEscape() : pressPad(PadButton::Start);
+        EXPECT_FALSE(menu->isPaused);
+        EXPECT_FALSE(pauseDisplay->activeSelf());
+        EXPECT_EQ(timeScale(), 1);
+    }
 
     menu->gamenotstarted();
     pressEscape();
     EXPECT_FALSE(menu->isPaused);
+}
+
+TEST_F(MyPauseMenuTest, PauseFollowsTheButtonWhenThePlayerRebindsIt) {
+    menu->gamehasstarted();
+    std::string error;
+    ASSERT_TRUE(input().setBindings(R"({"buttons": {"Pause": ["key:P"]}})", &error)) << error;
+    pressEscape();
+    EXPECT_FALSE(menu->isPaused) << "Escape no longer pauses";
+    pressKey(Key::P);
+    EXPECT_TRUE(menu->isPaused);
 }
 
 TEST_F(MyPauseMenuTest, AnOpenSubScreenHoldsThePause) {

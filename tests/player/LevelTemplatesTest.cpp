@@ -203,14 +203,15 @@ TEST_F(LevelTemplatesTest, PauseScreenButtonsDriveThePauseMenu) {
     EXPECT_TRUE(shown(pause + "SoundOptions/ZombieVoicesOffButton"));
     pressEscape();
     EXPECT_TRUE(menu->isPaused) << "the sound options hold the pause";
-    click(pause + "SoundOptions/BackButton");
+    EXPECT_TRUE(shown(pause + "MainPanel")) << "Escape is the screen's Back";
 
     click(pause + "MainPanel/HowToPlayButton");
     EXPECT_TRUE(shown(pause + "HowToPlay"));
     EXPECT_FALSE(shown(pause + "Backdrop"));
     pressEscape();
     EXPECT_TRUE(menu->isPaused) << "so does how to play";
-    click(pause + "HowToPlay/BackButton");
+    EXPECT_TRUE(shown(pause + "MainPanel"));
+    EXPECT_TRUE(shown(pause + "Backdrop"));
 
     Camera* camera = Camera::main(host());
     click(pause + "MainPanel/CamouflageButton");

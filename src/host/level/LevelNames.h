@@ -14,8 +14,9 @@
 namespace gm::level {
 
 // The one table of layer names. An object's "layer" is one of these names or a number 0..31; the
-// game's own layers join this table when it has some.
-inline constexpr EnumName kLayerNames[] = {{"Default", 0}, {"IgnoreRaycast", 2}};
+// game's own layers join this table. "Map" holds the level's scenery (ground, walls, graves, lamps,
+// crypts, trees), which the camouflage screen hides from the main camera.
+inline constexpr EnumName kLayerNames[] = {{"Default", 0}, {"IgnoreRaycast", 2}, {"Map", 8}};
 std::optional<int> layerNamed(std::string_view name);
 
 // ` (did you mean "x"?)` for the known name nearest to `wanted` (a few typing slips away at most,

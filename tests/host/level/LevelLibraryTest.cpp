@@ -286,7 +286,8 @@ TEST_F(LevelLibraryTest, RefusalsNameTheirPlaceAndCreateNothing) {
          "Test.json: A: Level.Everything: gait: expects one of \"Walk\" or \"Run\", got \"Rnu\" (did you "
          "mean \"Run\"?)"},
         {"unknown layer name", R"({"objects": [{"name": "A", "layer": "Zombies"}]})",
-         "Test.json: A: there is no layer named \"Zombies\" (\"Default\" or \"IgnoreRaycast\", or a number "
+         "Test.json: A: there is no layer named \"Zombies\" (\"Default\", \"IgnoreRaycast\" or \"Map\", or a "
+         "number "
          "0..31)"},
         {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
          "Test.json: A: \"layer\" must be a layer name or a whole number 0..31"},
@@ -470,7 +471,7 @@ TEST_F(LevelLibraryTest, HostileFilesAreRefusedWithOneLineNamingTheLimit) {
         {"field name with a delete and a C1 control", field("Level.Widget", R"({"cou\u007fnt\u009b": 1})"),
          R"(Test.json: A: Level.Widget: cou\x7fnt\xc2\x9b: unknown field)"},
         {"quotes and backslashes", R"({"objects": [{"name": "A", "layer": "say \"hi\" \\"}]})",
-         R"(Test.json: A: there is no layer named "say \"hi\" \\" ("Default" or "IgnoreRaycast", or a number 0..31))"},
+         R"(Test.json: A: there is no layer named "say \"hi\" \\" ("Default", "IgnoreRaycast" or "Map", or a number 0..31))"},
         {"asset of an unknown kind", field("Level.Everything", R"({"sound": {"scr\nipt": "x"}})"),
          R"(Test.json: A: Level.Everything: sound: expects {"sound" | "font" | "texture": name}, got an object)"},
         {"a long value is shown cut", R"({"objects": [[")" + std::string(100, 'x') + R"("]]})",
