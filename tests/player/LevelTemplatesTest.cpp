@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "core/GetReferences.h"
@@ -92,12 +93,35 @@ protected:
         const UiRect r = RectTransform::rectOf(*button);
         const glm::vec2 c = (r.min + r.max) * 0.5f;
         ASSERT_EQ(ui_->objectAt(c), button) << path << " is covered";
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+        play("0 mouse move " + at + "\n0.02 mouse down Left\n0.04 mouse up Left\n");
+    }
+    // A finger's tap on an on-screen control; the first touch of a run shows the touch controls.
+    void tap(const std::string& path) {
+        play("0 touch began 7 2 2\n0.02 touch ended 7 2 2\n");
+        SceneObject* button = at(path);
+        ASSERT_TRUE(button && button->activeInHierarchy()) << path << " is not on screen";
+        const UiRect r = RectTransform::rectOf(*button);
+        const glm::vec2 c = (r.min + r.max) * 0.5f;
+        ASSERT_EQ(ui_->objectAt(c), button) << path << " is covered";
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+        play("0 touch began 8 " + at + "\n0.02 touch ended 8 " + at + "\n");
+    }
+    // Plays script lines whose times count from now.
+    void play(const std::string& lines) {
         const double t = clock().unscaledTime();
-        const std::string script = std::to_string(t) + " mouse move " + std::to_string(c.x) + " " +
-                                   std::to_string(c.y) + "\n" + std::to_string(t + 0.02) +
-                                   " mouse down Left\n" + std::to_string(t + 0.04) + " mouse up Left\n";
+        std::string script;
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            double when = 0;
+            std::string rest;
+            words >> when;
+            std::getline(words, rest);
+            script += std::to_string(t + when) + rest + "\n";
+        }
         std::string error;
-        std::optional<InputScript> parsed = InputScript::parse(script, "click.script", &error);
+        std::optional<InputScript> parsed = InputScript::parse(script, "tap.script", &error);
         ASSERT_TRUE(parsed) << error;
         input_->playScript(std::move(*parsed));
         frames(4);
@@ -183,7 +207,7 @@ TEST_F(LevelTemplatesTest, WalkingIntoTheBoothShowsItsPanelsAndTheBuyButtonSells
 TEST_F(LevelTemplatesTest, PauseScreenButtonsDriveThePauseMenu) {
     const std::string pause = "HUD/PauseDisplay/";
     menu->gamehasstarted();
-    click("HUD/Buttons/PauseButton");
+    tap("HUD/Buttons/PauseButton");
     EXPECT_TRUE(menu->isPaused);
     EXPECT_TRUE(shown("HUD/PauseDisplay"));
     step(0.1);
@@ -228,7 +252,7 @@ TEST_F(LevelTemplatesTest, PauseScreenButtonsDriveThePauseMenu) {
     pressEscape();
     EXPECT_FALSE(menu->isPaused);
 
-    click("HUD/Buttons/PauseButton");
+    tap("HUD/Buttons/PauseButton");
     click(pause + "MainPanel/QuitButton");
     EXPECT_TRUE(host().quitRequested());
     EXPECT_TRUE(errors().empty()) << errors().front();
