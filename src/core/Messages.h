@@ -27,6 +27,7 @@
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
 //   LookDownIronSigns                    BasicLauncher.Reload → the gun's BasicInputExample (called directly)
+//   SetNormalFieldOfView(float)          ViewSettings → PlayerController, broadcast → ZoomOnClick (optional)
 //
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:
 //   StopTime                             MyPauseMenu.OnPause, pauseDelay later
@@ -62,6 +63,7 @@ inline const gm::Name MoveMuzzle{"MoveMuzzle"};
 inline const gm::Name MoveMuzzleBackToOrg{"MoveMuzzleBackToOrg"};
 inline const gm::Name ReloadActive{"ReloadActive"};
 inline const gm::Name ReloadSniper{"ReloadSniper"};
+inline const gm::Name SetNormalFieldOfView{"SetNormalFieldOfView"};
 inline const gm::Name SetMuzzleToOrgOnEnable{"SetMuzzleToOrgOnEnable"};
 inline const gm::Name CheckAmmo{"CheckAmmo"};
 inline const gm::Name CheckHeavyAmmo{"CheckHeavyAmmo"};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GetReferences.h"
+#include "core/Messages.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/render/Camera.h"
@@ -46,8 +47,6 @@ std::string outOfRange(std::string_view key, int value, int low, int high, int f
     return line;
 }
 
-const gm::Name kSetNormalFieldOfView{"SetNormalFieldOfView"};
-
 }  // namespace
 
 void ViewSettings::onStart() {
@@ -88,7 +87,8 @@ void ViewSettings::applyFieldOfView() {
     if (!eye) return;
     if (gm::Camera* camera = eye->getComponent<gm::Camera>())
         camera->fieldOfView = static_cast<float>(fieldOfView_);
-    host().broadcast(eye, kSetNormalFieldOfView, static_cast<float>(fieldOfView_), gm::Receiver::Optional);
+    host().broadcast(eye, msg::SetNormalFieldOfView, static_cast<float>(fieldOfView_),
+                     gm::Receiver::Optional);
 }
 
 void ViewSettings::AdjustFieldOfView() {

@@ -130,6 +130,7 @@ void FirstPersonController::onUpdate() {
     if (play && input && !m_Jump) m_Jump = input->getButtonDown("Jump");
     updateLanding();
     m_JumpBob.advance(static_cast<float>(host().clock().deltaTime()));
+    inPlayLastFrame_ = play;
 }
 
 void FirstPersonController::lookAndTurn(bool play) {
@@ -195,7 +196,8 @@ void FirstPersonController::onFixedUpdate() {
     const gm::Input* input = gm::Input::current();
     glm::vec2 stick{0};
     bool runHeld = false;
-    if (input) {
+    // Behind a menu the stick moves nothing: the title card and the pause screen cover the level.
+    if (input && inPlay()) {
         stick = {input->getAxis("Horizontal"), input->getAxis("Vertical")};
         runHeld = buttonHeld(*input, "Run");
     }
@@ -296,8 +298,12 @@ void FirstPersonController::updateCameraPosition(float speed, bool walking) {
 void FirstPersonController::updateCursor(bool play) {
     gm::Input* input = gm::Input::current();
     if (!input) return;
+    // Escape pauses the game, and the Escape that resumes it is let go in play: only a press made in
+    // play may free the pointer when it is released, or every resume by Escape would leave it free.
+    // Play is judged as the last frame left it, whichever of the pause menu and this runs first.
+    if (input->getKeyDown(gm::Key::Escape)) escapeFromPlay_ = inPlayLastFrame_ && play;
     if (play) {
-        m_MouseLook.updateCursorLock(*input);
+        m_MouseLook.updateCursorLock(*input, escapeFromPlay_);
     } else {
         input->setCursorLock(gm::CursorLock::None);
         input->setCursorVisible(true);

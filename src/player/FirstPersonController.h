@@ -19,9 +19,9 @@
 // the speed slider's run speed. The first one comes 0.1 s after the start: no movement before that.
 //
 // Menus. While the pause menu on the registry's TheCanvas says no run is under way or the game is
-// paused (or there is no pause menu), pointer motion does not turn the view, "Jump" and "Turn180" are
-// not taken, and the pointer is left free and shown; in play it is locked and hidden (Escape release
-// frees it, a left click locks it).
+// paused (or there is no pause menu), neither the stick nor pointer motion moves the player, "Jump"
+// and "Turn180" are not taken, and the pointer is left free and shown; in play it is locked and
+// hidden (releasing an Escape pressed in play frees it, a left click locks it).
 //
 // Settings. "volume" (master volume, the audio listener's), "speed" (m_RunSpeed) and "sensitivity"
 // are stored as whole numbers, truncated towards zero and held within the 32-bit range. 0 counts as
@@ -181,4 +181,6 @@ private:
     bool m_PreviouslyGrounded = true;
     glm::vec3 m_MoveDir{0};           // units/s
     glm::vec3 m_ApproachVelocity{0};  // the controller's velocity before the move that met something
+    bool escapeFromPlay_ = false;     // the last Escape press came in play
+    bool inPlayLastFrame_ = false;    // as the last frame's update found it
 };

@@ -41,9 +41,9 @@ glm::quat MouseLook::clampPitch(glm::quat q) const {
     return glm::normalize(q);
 }
 
-void MouseLook::updateCursorLock(gm::Input& input) {
+void MouseLook::updateCursorLock(gm::Input& input, bool escapeFrees) {
     if (!lockCursor) return;
-    if (input.getKeyUp(gm::Key::Escape))
+    if (escapeFrees && input.getKeyUp(gm::Key::Escape))
         cursorIsLocked_ = false;
     else if (input.getMouseButtonUp(gm::MouseButton::Left))
         cursorIsLocked_ = true;

@@ -31,8 +31,9 @@ public:
     void init(const gm::Transform& character, const gm::Transform* camera);
     // One look update from the frame's look axes; dt is the frame time in seconds (for smoothing).
     void lookRotation(gm::Transform& character, gm::Transform* camera, float mouseX, float mouseY, float dt);
-    // Applies the Escape / left-button rule and locks (hidden) or frees (shown) the pointer.
-    void updateCursorLock(gm::Input& input);
+    // Applies the Escape / left-button rule and locks (hidden) or frees (shown) the pointer. With
+    // escapeFrees clear an Escape release leaves the lock as it is.
+    void updateCursorLock(gm::Input& input, bool escapeFrees = true);
     bool cursorIsLocked() const { return cursorIsLocked_; }
 
 private:

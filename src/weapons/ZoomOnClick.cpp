@@ -83,6 +83,11 @@ void ZoomOnClick::stepZoom() {
         camera->fieldOfView = ZoomLevels[static_cast<std::size_t>(zoomLevelSelected)];
 }
 
+void ZoomOnClick::SetNormalFieldOfView(float degrees) {
+    if (ZoomLevels.empty() || !(degrees >= 1 && degrees <= 179)) return;
+    ZoomLevels[0] = degrees;
+}
+
 GM_REGISTER(ZoomOnClick, "ZoomOnClick", gm::Component) {
     t.field<&ZoomOnClick::zoomLevelSelected>("zoomLevelSelected");
     t.field<&ZoomOnClick::ZoomLevels>("ZoomLevels");
@@ -94,4 +99,5 @@ GM_REGISTER(ZoomOnClick, "ZoomOnClick", gm::Component) {
     t.field<&ZoomOnClick::Joystick>("Joystick");
     t.method<&ZoomOnClick::SetZoomButtonDown>("SetZoomButtonDown");
     t.method<&ZoomOnClick::SetZoomButtonUp>("SetZoomButtonUp");
+    t.method<&ZoomOnClick::SetNormalFieldOfView>("SetNormalFieldOfView");
 }

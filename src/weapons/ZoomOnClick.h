@@ -36,6 +36,9 @@ public:
 
     void SetZoomButtonDown();
     void SetZoomButtonUp();
+    // The player's chosen field of view (options screen) becomes the unzoomed level, ZoomLevels[0],
+    // so leaving the scope returns to it. Degrees, 1..179; anything else is ignored.
+    void SetNormalFieldOfView(float degrees);
 
 protected:
     void onUpdate() override;

@@ -354,11 +354,11 @@ TEST_F(FirstPersonControllerTest, TurningRightAndLeftAtOnceCancelsAndHoldsTheLoo
     EXPECT_NEAR(turnOver(0.1), 5 * 4.0f, 1e-2f) << "five frames of Mouse X × Sensitivity";
 }
 
-TEST_F(FirstPersonControllerTest, TheLookTurnsAndTheCursorLocksOnlyInPlay) {
+TEST_F(FirstPersonControllerTest, TheStickTheLookAndTheCursorLockActInPlayOnly) {
     const struct {
         const char* what;
         bool hasMenu, started, paused;
-        bool look;
+        bool play;
     } cases[] = {
         {"in play", true, true, false, true},
         {"before the run", true, false, false, false},
@@ -374,11 +374,47 @@ TEST_F(FirstPersonControllerTest, TheLookTurnsAndTheCursorLocksOnlyInPlay) {
         input().setVirtualAxis("Mouse X", 1);
         input().setVirtualAxis("Mouse Y", 1);
         const glm::quat pitch = camera->localRotation();
-        EXPECT_NEAR(turnOver(0.1), c.look ? 20.0f : 0.0f, 1e-2f);
-        EXPECT_EQ(camera->localRotation() != pitch, c.look);
-        EXPECT_EQ(input().cursorLock(), c.look ? CursorLock::Locked : CursorLock::None);
-        EXPECT_EQ(input().cursorVisible(), !c.look);
+        EXPECT_NEAR(turnOver(0.1), c.play ? 20.0f : 0.0f, 1e-2f);
+        EXPECT_EQ(camera->localRotation() != pitch, c.play);
+        EXPECT_EQ(input().cursorLock(), c.play ? CursorLock::Locked : CursorLock::None);
+        EXPECT_EQ(input().cursorVisible(), !c.play);
+        input().setVirtualAxis("Mouse X", 0);
+        input().setVirtualAxis("Mouse Y", 0);
+
+        // The title card and the pause screen cover the level: the stick walks nobody behind them.
+        const glm::vec3 before = position();
+        stick(0, 1);
+        step(0.2);
+        stick(0, 0);
+        step(0.2);
+        EXPECT_EQ(glm::length(position() - before) > 0.5f, c.play);
     }
+}
+
+TEST_F(FirstPersonControllerTest, TheEscapeThatResumesPlayLeavesThePointerLocked) {
+    const auto escape = [&](bool down) {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        input().handle(key);
+        frames(1);
+    };
+    step(0.2);
+    ASSERT_EQ(input().cursorLock(), CursorLock::Locked);
+    // Paused, Escape goes down to resume; it is let go a few frames into play.
+    menu->isPaused = true;
+    frames(2);
+    escape(true);
+    menu->isPaused = false;
+    frames(3);
+    escape(false);
+    EXPECT_EQ(input().cursorLock(), CursorLock::Locked);
+    EXPECT_FALSE(input().cursorVisible());
+
+    // An Escape pressed and let go in play frees it, as ever.
+    escape(true);
+    escape(false);
+    EXPECT_EQ(input().cursorLock(), CursorLock::None);
 }
 
 TEST_F(FirstPersonControllerTest, TheCameraPitchStopsStraightUpAndStraightDown) {

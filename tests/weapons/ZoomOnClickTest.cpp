@@ -3,10 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "WeaponControlsFixture.h"
+#include "core/Messages.h"
 #include "host/ui/Image.h"
 #include "weapons/ZoomOnClick.h"
 
@@ -73,6 +75,17 @@ TEST_F(ZoomOnClickTest, APressZoomsInALevelAFrameAndTheReleaseZoomsBack) {
     expectScope(false);
     EXPECT_EQ(fieldOfViewOver(3), (std::vector<float>{40, 60, 60}));
     EXPECT_EQ(zoom->zoomLevelSelected, 0);
+}
+
+TEST_F(ZoomOnClickTest, LeavingTheScopeReturnsToThePlayersChosenFieldOfView) {
+    // The options screen announces the view to the camera object; the zoom lives beneath it here.
+    host().broadcast(hud, msg::SetNormalFieldOfView, 75.0f);
+    for (float nonsense : {0.0f, 200.0f, std::numeric_limits<float>::quiet_NaN()})
+        zoom->SetNormalFieldOfView(nonsense);
+    zoom->SetZoomButtonDown();
+    EXPECT_EQ(fieldOfViewOver(2), (std::vector<float>{40, 20}));
+    zoom->SetZoomButtonUp();
+    EXPECT_EQ(fieldOfViewOver(2), (std::vector<float>{40, 75}));
 }
 
 TEST_F(ZoomOnClickTest, TheScopeControlDoesNothingWhileAnotherGunIsHeld) {

@@ -62,6 +62,12 @@ void Joystick::draw(UiPainter& painter) {
     painter.fillRect({centre - half, centre + half}, colour);
 }
 
+void TouchPad::pointerDrag(const PointerEvent& e) {
+    const Canvas* c = canvas();
+    const float scale = c ? c->scaleFactor() : 1.0f;
+    set(e.delta / (scale * kReferencePixelsPerUnit) * glm::vec2(xSensitivity, ySensitivity));
+}
+
 void TouchPad::set(glm::vec2 v) {
     setAxes(horizontalAxis, verticalAxis, v);
 }

@@ -7,9 +7,11 @@
 //                     "movementRange" (reference pixels, default 50) and kept within length 1, sets
 //                     "horizontalAxis" and "verticalAxis" (default "Horizontal", "Vertical"); both
 //                     return to 0 on release. Draws its knob in "colour" at the offset.
-//   "UI.TouchPad"     the look pad: while pressed, each frame's pointer movement in pixels times
-//                     "xSensitivity" / "ySensitivity" (default 1) sets "horizontalAxis" and
-//                     "verticalAxis" (default "Mouse X", "Mouse Y"); 0 while still or released.
+//   "UI.TouchPad"     the look pad: while pressed, each frame's pointer movement in reference pixels
+//                     times "xSensitivity" / "ySensitivity" (default 1) over kReferencePixelsPerUnit
+//                     sets "horizontalAxis" and "verticalAxis" (default "Mouse X", "Mouse Y"); 0 while
+//                     still or released. At sensitivity 40 a finger turns the view as far per pixel
+//                     as the mouse does (0.1 unit a pixel), whatever the screen's size.
 //   "UI.TouchButton"  holds the named button "buttonName" (default "Fire1") while pressed.
 //
 // The rectangle takes the press; an Image on the object shows the pad.
@@ -48,6 +50,8 @@ private:
 class TouchPad : public Widget {
     GM_COMPONENT(TouchPad)
 public:
+    static constexpr float kReferencePixelsPerUnit = 400;
+
     std::string horizontalAxis = "Mouse X";
     std::string verticalAxis = "Mouse Y";
     float xSensitivity = 1;
@@ -58,7 +62,7 @@ public:
 
     bool wantsPress() const override { return true; }
     void pointerDown(const PointerEvent&) override { set(glm::vec2(0)); }
-    void pointerDrag(const PointerEvent& e) override { set(e.delta * glm::vec2(xSensitivity, ySensitivity)); }
+    void pointerDrag(const PointerEvent& e) override;
     void pointerUp(const PointerEvent&, bool) override { set(glm::vec2(0)); }
 
 protected:

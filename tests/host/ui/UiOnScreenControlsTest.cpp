@@ -39,10 +39,11 @@ TEST_F(UiControls, JoystickDragSetsTheMovementAxesUntilReleased) {
 }
 
 TEST_F(UiControls, LookPadGivesMovementTimesSensitivityAndTouchButtonHoldsItsButton) {
-    // Look pad over the right half, a jump button in the bottom-right corner on top of it.
+    // Look pad over the right half, a jump button in the bottom-right corner on top of it. The pad
+    // gives reference pixels × sensitivity / 400: at 800 a pixel is 2 units, at 200 half a unit.
     TouchPad& pad = add<TouchPad>(widgetObject("LookPad", {0.5f, 0}, {1, 1}, {0, 0}));
-    pad.xSensitivity = 2;
-    pad.ySensitivity = 0.5f;
+    pad.xSensitivity = 2 * TouchPad::kReferencePixelsPerUnit;
+    pad.ySensitivity = 0.5f * TouchPad::kReferencePixelsPerUnit;
     TouchButton& jump = add<TouchButton>(widgetObject("Jump", {1, 0}, {1, 0}, {100, 100}, {-50, 50}));
     jump.buttonName = "Jump";
 
@@ -71,11 +72,11 @@ TEST_F(UiControls, LookPadGivesMovementTimesSensitivityAndTouchButtonHoldsItsBut
 }
 
 TEST_F(UiControls, JoystickAndLookPadReadOnlyTheirFingersNotSdlsMouseCopyOfTheFirst) {
-    // Joystick at (150, 150), range 50; look pad over the right half, x sensitivity 2, y 0.5.
+    // Joystick at (150, 150), range 50; look pad over the right half, 2 units a pixel across, 0.5 up.
     add<Joystick>(widgetObject("Joystick", {0, 0}, {0, 0}, {200, 200}, {150, 150}));
     TouchPad& pad = add<TouchPad>(widgetObject("LookPad", {0.5f, 0}, {1, 1}, {0, 0}));
-    pad.xSensitivity = 2;
-    pad.ySensitivity = 0.5f;
+    pad.xSensitivity = 2 * TouchPad::kReferencePixelsPerUnit;
+    pad.ySensitivity = 0.5f * TouchPad::kReferencePixelsPerUnit;
     SdlTouchScreen screen(800, 600);
     constexpr float kNear = 1e-3f;  // finger positions pass through SDL's 0..1 floats
     const auto look = [&] { return glm::vec2(input().getAxisRaw("Mouse X"), input().getAxisRaw("Mouse Y")); };
