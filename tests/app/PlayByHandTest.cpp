@@ -1,0 +1,228 @@
+// BigScene played by hand, three ways, through the real executable: keyboard and mouse, a gamepad and
+// a touch screen each start the run, walk, turn, empty the held pistol, reload and aim; and the sniper's
+// scope zooms. What each run did is read from the scene dump at exit.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixtures/RunGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The scene dump of one run, looked up by object path.
+class Dump {
+public:
+    explicit Dump(json scene) : scene_(std::move(scene)) {}
+
+    const json* object(const std::string& path) const {
+        for (const json& o : scene_.at("objects"))
+            if (o.value("path", "") == path) return &o;
+        return nullptr;
+    }
+    const json& fields(const std::string& path, const std::string& type) const {
+        static const json kNone = json::object();
+        if (const json* o = object(path))
+            for (const json& c : o->at("components"))
+                if (c.value("type", "") == type) return c.at("fields");
+        ADD_FAILURE() << "no " << type << " on " << path;
+        return kNone;
+    }
+    bool active(const std::string& path) const {
+        const json* o = object(path);
+        return o && o->value("activeInHierarchy", false);
+    }
+    float position(const std::string& path, int axis) const {
+        const json* o = object(path);
+        return o ? o->at("position").at(axis).get<float>() : NAN;
+    }
+    float yaw(const std::string& path) const {
+        const json* o = object(path);
+        return o ? o->at("rotation").at(1).get<float>() : NAN;
+    }
+
+private:
+    json scene_;
+};
+
+struct Played {
+    int status = -1;
+    std::string log;
+    std::optional<Dump> dump;
+};
+
+// Plays BigScene (or `sceneFile`) headless at 50 frames a second for `seconds` with the script.
+Played play(const std::string& script, const std::string& tag, double seconds,
+            const fs::path& sceneFile = {}) {
+    const fs::path scratch =
+        fs::temp_directory_path() / ("gravemoor-hand-" + tag + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "input.txt") << script;
+    const fs::path dumpFile = scratch / "dump.json";
+    const fs::path logFile = scratch / "game.log";
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     std::to_string(static_cast<int>(std::lround(seconds / 0.02))),
+                                     "--fixed-dt",
+                                     "0.02",
+                                     "--seed",
+                                     "7",
+                                     "--data-dir=" + (scratch / "data").string(),
+                                     "--log=" + logFile.string(),
+                                     "--input-script=" + (scratch / "input.txt").string(),
+                                     "--dump=" + dumpFile.string()};
+    if (sceneFile.empty()) {
+        args.insert(args.begin() + 1, {"--scene", "BigScene"});
+    } else {
+        args.push_back("--scene-file=" + sceneFile.string());
+    }
+    const gm::test::GameRun r = gm::test::runGame(args, scratch);
+    Played out;
+    out.status = r.status;
+    out.log = gm::test::readFile(logFile);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (fs::exists(dumpFile)) out.dump.emplace(json::parse(gm::test::readFile(dumpFile)));
+    fs::remove_all(scratch);
+    return out;
+}
+
+constexpr const char* kM9 = "Player/PlayerController/M9";
+
+// Error lines other than the zombie counters' messages to the HUD, which nothing answers yet.
+std::string unexpectedErrors(const std::string& log) {
+    static const std::regex known(
+        R"re(error: message "(CountOnSpawn|CountOnDeath)" has no receiver on ".*")re");
+    std::string out;
+    for (const std::string& line : gm::test::splitLines(log))
+        if (line.rfind("error:", 0) == 0 && !std::regex_match(line, known)) out += line + "\n";
+    return out;
+}
+
+const std::string& textOf(const Dump& dump, const std::string& path) {
+    static const std::string kNone;
+    const json& f = dump.fields(path, "UI.Text");
+    return f.contains("text") ? f.at("text").get_ref<const std::string&>() : kNone;
+}
+
+// Each script starts the run from the title card, walks forward for two seconds, turns right, holds the
+// trigger for the M9's seventeen rounds (a shot every 13 frames) and lets go before the empty gun would
+// reload itself, reloads, and aims. The player starts at z = -8 facing +z with 60 rounds in reserve.
+struct Device {
+    const char* name;
+    const char* script;
+    bool aimModeSet;  // the touch aim control also sets the controller's aim mode; the desktop one not
+    bool pausedAtEnd;
+};
+
+constexpr Device kDevices[] = {
+    {"keyboard and mouse",
+     "0.50 mouse move 640 300\n0.55 mouse down Left\n0.60 mouse up Left\n"  // START
+     "1.00 key down W\n3.00 key up W\n"
+     "3.40 mouse motion 300 0\n"
+     "3.60 mouse down Left\n7.90 mouse up Left\n"
+     "8.40 key down R\n8.45 key up R\n"
+     "10.0 mouse down Right\n",
+     false, false},
+    {"gamepad",
+     "0.50 pad down A\n0.55 pad up A\n"  // START has the focus
+     "1.00 pad axis LeftY 1\n3.00 pad axis LeftY 0\n"
+     "3.20 pad axis RightX 0.5\n3.80 pad axis RightX 0\n"
+     "3.90 pad axis RightTrigger 1\n8.20 pad axis RightTrigger 0\n"
+     "8.40 pad down X\n8.45 pad up X\n"
+     "9.50 pad axis LeftTrigger 1\n"
+     "10.0 pad down Start\n10.05 pad up Start\n",
+     false, true},
+    {"touch screen",
+     // The first tap presses START and brings up the on-screen controls: the joystick at (154, 180),
+     // the look pad round (960, 360), fire at (1152, 158), reload at (998, 238), aim at (998, 94).
+     "0.50 touch began 1 640 300\n0.55 touch ended 1 640 300\n"
+     "1.00 touch began 2 153 180\n1.04 touch moved 2 153 230\n3.00 touch ended 2 153 230\n"
+     "3.20 touch began 3 960 360\n3.24 touch moved 3 1010 360\n3.28 touch moved 3 1060 360\n"
+     "3.32 touch moved 3 1110 360\n3.36 touch ended 3 1110 360\n"
+     "3.90 touch began 4 1152 158\n8.20 touch ended 4 1152 158\n"
+     "8.40 touch began 5 998 237\n8.45 touch ended 5 998 237\n"
+     "9.50 touch began 6 998 93\n9.55 touch ended 6 998 93\n",
+     true, false},
+};
+
+TEST(PlayByHandTest, EachDeviceWalksTurnsEmptiesTheMagazineReloadsAndAims) {
+    for (const Device& device : kDevices) {
+        SCOPED_TRACE(device.name);
+        const Played run = play(device.script, std::to_string(&device - kDevices), 10.5);
+        ASSERT_TRUE(run.dump);
+        const Dump& d = *run.dump;
+        EXPECT_FALSE(d.active("HUD/StartOverlay")) << "the run started";
+        EXPECT_GT(d.position("Player", 2), 1.5f) << "walked about ten metres from z = -8";
+        EXPECT_NEAR(d.position("Player", 0), 0, 0.5f) << "straight ahead";
+        EXPECT_GT(d.yaw("Player"), 20.0f) << "turned right";
+        EXPECT_LT(d.yaw("Player"), 90.0f);
+        // Seventeen rounds fired and seventeen reloaded from the 60 in reserve: without the reload the
+        // text would read 0|60, with a magazine left half full less would come out of the reserve.
+        EXPECT_EQ(d.fields(kM9, "BasicLauncher").value("_ammoCount", -1), 17);
+        EXPECT_EQ(textOf(d, "HUD/Gui/AmmoText"), "17|43");
+        EXPECT_TRUE(d.active(std::string(kM9) + "/MotionPivot/Arms/Sights")) << "aiming down the sights";
+        EXPECT_FALSE(d.active(std::string(kM9) + "/MotionPivot/Arms/Hip"));
+        EXPECT_EQ(d.fields("Player", "FirstPersonController").value("AimingDownSights", !device.aimModeSet),
+                  device.aimModeSet);
+        EXPECT_EQ(d.active("HUD/Buttons/AimDownIronSightButton"), device.aimModeSet);
+        EXPECT_EQ(d.fields("HUD", "MyPauseMenu").value("isPaused", !device.pausedAtEnd), device.pausedAtEnd);
+        EXPECT_EQ(unexpectedErrors(run.log), "");
+    }
+}
+
+// BigScene with the sniper rifle held instead of the M9 (until the weapon switch can hand it over).
+fs::path sceneWithTheSniperHeld(const fs::path& folder) {
+    json scene =
+        json::parse(gm::test::readFile(fs::path(GRAVEMOOR_SOURCE_ASSETS) / "scenes" / "BigScene.json"));
+    for (json& o : scene.at("objects"))
+        if (o.value("template", "") == "Player") {
+            o["overrides"].push_back({{"path", "PlayerController/M9"}, {"active", false}});
+            o["overrides"].push_back({{"path", "PlayerController/Sniper"}, {"active", true}});
+        }
+    fs::create_directories(folder);
+    const fs::path file = folder / "SniperRange.json";
+    std::ofstream(file) << scene.dump(2);
+    return file;
+}
+
+TEST(PlayByHandTest, TheAimButtonZoomsTheSniperScopeInTwoStepsAndLettingGoZoomsBack) {
+    const fs::path folder = fs::temp_directory_path() / ("gravemoor-sniper-" + std::to_string(::getpid()));
+    const fs::path scene = sceneWithTheSniperHeld(folder);
+    constexpr const char* kStart = "0.50 mouse move 640 300\n0.55 mouse down Left\n0.60 mouse up Left\n";
+    const struct {
+        const char* what;
+        std::string script;
+        bool scoped;
+        float fieldOfView;
+    } cases[] = {
+        {"held", std::string(kStart) + "2.00 mouse down Right\n", true, 20},
+        {"let go", std::string(kStart) + "2.00 mouse down Right\n2.50 mouse up Right\n", false, 65},
+        {"by the pad's left trigger", "0.50 pad down A\n0.55 pad up A\n2.00 pad axis LeftTrigger 1\n", true,
+         20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played run = play(c.script, std::string("sniper") + c.what[0], 3.0, scene);
+        ASSERT_TRUE(run.dump);
+        const Dump& d = *run.dump;
+        EXPECT_EQ(d.active("HUD/SniperScope"), c.scoped);
+        EXPECT_EQ(d.active("HUD/Gui"), !c.scoped) << "the scope takes the place of the HUD";
+        EXPECT_EQ(d.fields("Player/PlayerController", "Camera").value("fieldOfView", 0.0f), c.fieldOfView);
+        EXPECT_EQ(unexpectedErrors(run.log), "");
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
