@@ -100,10 +100,11 @@ Played play(const std::string& script, const std::string& tag, double seconds,
 
 constexpr const char* kM9 = "Player/PlayerController/M9";
 
-// Error lines other than the zombie counters' messages to the HUD, which nothing answers yet.
+// Error lines other than those of messages nothing answers yet: the zombie counters' to the HUD, and
+// the score keeper's to the leaderboard when a kill made a new best score by the time the game quits.
 std::string unexpectedErrors(const std::string& log) {
     static const std::regex known(
-        R"re(error: message "(CountOnSpawn|CountOnDeath)" has no receiver on ".*")re");
+        R"re(error: message "(CountOnSpawn|CountOnDeath|SetHighScore|OnlyAddHighScoreWhenYouGetANewHighScore)" has no receiver on ".*")re");
     std::string out;
     for (const std::string& line : gm::test::splitLines(log))
         if (line.rfind("error:", 0) == 0 && !std::regex_match(line, known)) out += line + "\n";
@@ -146,14 +147,15 @@ constexpr Device kDevices[] = {
      false, true},
     {"touch screen",
      // The first tap presses START and brings up the on-screen controls: the joystick at (154, 180),
-     // the look pad round (960, 360), fire at (1152, 158), reload at (998, 238), aim at (998, 94).
+     // the look pad round (960, 360) with a free patch at its top left, fire at (1152, 259), reload at (998,
+     // 324), aim at (998, 180).
      "0.50 touch began 1 640 300\n0.55 touch ended 1 640 300\n"
      "1.00 touch began 2 153 180\n1.04 touch moved 2 153 230\n3.00 touch ended 2 153 230\n"
-     "3.20 touch began 3 960 360\n3.24 touch moved 3 1010 360\n3.28 touch moved 3 1060 360\n"
-     "3.32 touch moved 3 1110 360\n3.36 touch ended 3 1110 360\n"
-     "3.90 touch began 4 1152 158\n8.20 touch ended 4 1152 158\n"
-     "8.40 touch began 5 998 237\n8.45 touch ended 5 998 237\n"
-     "9.50 touch began 6 998 93\n9.55 touch ended 6 998 93\n",
+     "3.20 touch began 3 800 580\n3.24 touch moved 3 850 580\n3.28 touch moved 3 900 580\n"
+     "3.32 touch moved 3 950 580\n3.36 touch ended 3 950 580\n"
+     "3.90 touch began 4 1152 259\n8.20 touch ended 4 1152 259\n"
+     "8.40 touch began 5 998 324\n8.45 touch ended 5 998 324\n"
+     "9.50 touch began 6 998 180\n9.55 touch ended 6 998 180\n",
      true, false},
 };
 
