@@ -71,10 +71,10 @@ float Animation::weight(const std::string& name) const {
 }
 
 void Animation::pose() {
-    std::vector<MotionRig::Layer> layers;
+    poseLayers_.clear();  // kept between frames: posing allocates nothing once it has grown
     for (const Layer& l : layers_)
-        if (AnimationClip* c = l.clip.get()) layers.push_back({c, c->localTime(l.elapsed), l.weight});
-    rig_.apply(object(), layers, true);
+        if (AnimationClip* c = l.clip.get()) poseLayers_.push_back({c, c->localTime(l.elapsed), l.weight});
+    rig_.apply(object(), poseLayers_, true);
 }
 
 void Animation::onLateUpdate() {

@@ -58,6 +58,7 @@ private:
     std::vector<Layer> layers_;
     bool started_ = false;  // a clip was played (or the automatic one tried) at least once
     MotionRig rig_;
+    std::vector<MotionRig::Layer> poseLayers_;  // what pose() hands the rig, kept for reuse
 };
 
 }  // namespace gm

@@ -37,7 +37,8 @@ bool Animator::play(const std::string& state) {
     clip_ = clip;
     elapsed_ = 0;
     ended_ = false;
-    rig_.apply(object(), {{clip, 0.0, 1.0f}}, false);
+    const MotionRig::Layer layer{clip, 0.0, 1.0f};
+    rig_.apply(object(), {&layer, 1}, false);
     return true;
 }
 
@@ -108,7 +109,8 @@ void Animator::advance(AnimationClip& clip, std::int64_t ticks) {
         elapsed_ = clip.lengthTicks();
         ended_ = true;
     }
-    rig_.apply(object(), {{&clip, clip.localTime(elapsed_), 1.0f}}, false);
+    const MotionRig::Layer layer{&clip, clip.localTime(elapsed_), 1.0f};  // one state, no blending
+    rig_.apply(object(), {&layer, 1}, false);
     if (applyRootMotion) moveRoot(clip, from, elapsed_);
 
     std::vector<EventBinding> events;

@@ -44,26 +44,25 @@ int MotionRig::bone(SceneObject& owner, const std::string& path) {
     return static_cast<int>(bones_.size()) - 1;
 }
 
-void MotionRig::apply(SceneObject& owner, const std::vector<Layer>& layers, bool withRoot) {
+void MotionRig::apply(SceneObject& owner, std::span<const Layer> layers, bool withRoot) {
     for (Bone& b : bones_) b.driven = false;
     float total = 0;
     for (const Layer& l : layers) total += l.weight;
 
-    // Each layer's tracks, then the bones they reach, blended in layer order.
-    struct Blend {
-        int bone;
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1, 0, 0, 0};
-    };
-    std::vector<Blend> blends;
-    std::vector<std::string> paths;
+    // Each layer's tracks, then the bones they reach, blended in layer order. The lists are kept
+    // between frames, so a playing animation allocates nothing once they have grown.
+    std::vector<Blend>& blends = blends_;
+    std::vector<const std::string*>& paths = paths_;
+    blends.clear();
+    paths.clear();
     for (const Layer& l : layers)
         for (const auto& track : l.clip->tracks())
             if ((withRoot || !track.target.empty()) &&
-                std::find(paths.begin(), paths.end(), track.target) == paths.end())
-                paths.push_back(track.target);
-    for (const std::string& path : paths)
-        if (int b = bone(owner, path); b >= 0) blends.push_back({b});
+                std::none_of(paths.begin(), paths.end(),
+                             [&](const std::string* p) { return *p == track.target; }))
+                paths.push_back(&track.target);
+    for (const std::string* path : paths)
+        if (int b = bone(owner, *path); b >= 0) blends.push_back({b});
 
     if (total > 0) {
         for (Blend& blend : blends) {

@@ -10,6 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
 
     // Poses every target of `layers` (paths from `owner`). withRoot false skips the target "" (the
     // owner itself), which the Animator moves by root motion instead.
-    void apply(SceneObject& owner, const std::vector<Layer>& layers, bool withRoot);
+    void apply(SceneObject& owner, std::span<const Layer> layers, bool withRoot);
 
 private:
     struct Bone {
@@ -40,9 +41,16 @@ private:
         glm::quat restRotation;
         bool driven;
     };
+    struct Blend {
+        int bone;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+    };
     int bone(SceneObject& owner, const std::string& path);  // index in bones_, -1 when missing
 
     std::vector<Bone> bones_;
+    std::vector<Blend> blends_;              // apply's working lists, kept for reuse
+    std::vector<const std::string*> paths_;  // track targets of the layers being applied
     std::vector<std::string> reportedMissing_;
 };
 

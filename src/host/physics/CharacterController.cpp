@@ -51,8 +51,11 @@ std::uint32_t CharacterController::move(glm::vec3 displacement) {
     }
     flags_ = w->moveController(*this, displacement);
     if (!hits_.empty()) {
-        // Receivers may move this controller again, which replaces hits_: tell them from a copy.
-        const std::vector<ControllerHit> hits = hits_;
+        // Receivers may move this controller again, which replaces hits_: tell them from a copy. The
+        // copy's storage is kept between moves, so a player walking on the ground allocates nothing
+        // (a move made from inside a receiver makes a copy of its own).
+        std::vector<ControllerHit> hits = std::move(spareHits_);
+        hits.assign(hits_.begin(), hits_.end());
         const ComponentRef self(this);
         for (const ControllerHit& h : hits) {
             if (!self || !object().activeInHierarchy()) break;
@@ -60,6 +63,10 @@ std::uint32_t CharacterController::move(glm::vec3 displacement) {
             current_ = &h;
             sendMessage(kControllerHit, h.collider, Receiver::Optional);
             current_ = nullptr;  // the memory outlives a destruction within this frame
+        }
+        if (self) {
+            hits.clear();
+            spareHits_ = std::move(hits);
         }
     }
     return flags_;

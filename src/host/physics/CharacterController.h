@@ -69,6 +69,7 @@ private:
     std::uint32_t flags_ = 0;
     glm::vec3 velocity_{0};
     std::vector<ControllerHit> hits_;
+    std::vector<ControllerHit> spareHits_;  // storage for telling receivers of hits_, kept for reuse
     const ControllerHit* current_ = nullptr;
 };
 
