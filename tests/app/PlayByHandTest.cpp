@@ -228,3 +228,47 @@ TEST(PlayByHandTest, TheAimButtonZoomsTheSniperScopeInTwoStepsAndLettingGoZoomsB
 }
 
 }  // namespace
+
+namespace {
+
+// The pause menu by keys and by pad: open it, move the focus down to Options, open that screen, and go
+// back from it. Each case stops at one of those stages; the focus shows at once, as the menu was
+// opened from the keys.
+TEST(PlayByHandTest, ThePauseMenuAnswersTheKeyboardAndTheGamepad) {
+    const struct {
+        const char* what;
+        std::string script;
+        bool inOptions;
+    } cases[] = {
+        {"keys: Escape, Down, Return",
+         "1.00 key down Escape\n1.05 key up Escape\n1.40 key down Down\n1.45 key up Down\n"
+         "1.60 key down Return\n1.65 key up Return\n",
+         true},
+        {"keys: and Escape back",
+         "1.00 key down Escape\n1.05 key up Escape\n1.40 key down Down\n1.45 key up Down\n"
+         "1.60 key down Return\n1.65 key up Return\n2.00 key down Escape\n2.05 key up Escape\n",
+         false},
+        {"pad: Start, d-pad down, A",
+         "1.00 pad down Start\n1.05 pad up Start\n1.40 pad down DPadDown\n"
+         "1.45 pad up DPadDown\n1.60 pad down A\n1.65 pad up A\n",
+         true},
+        {"pad: and B back",
+         "1.00 pad down Start\n1.05 pad up Start\n1.40 pad down DPadDown\n1.45 pad up DPadDown\n"
+         "1.60 pad down A\n1.65 pad up A\n2.00 pad down B\n2.05 pad up B\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string start = "0.50 key down Return\n0.55 key up Return\n";  // START has the focus
+        const Played run = play(start + c.script, std::string("menu") + std::to_string(&c - cases), 2.6);
+        ASSERT_TRUE(run.dump);
+        const Dump& d = *run.dump;
+        EXPECT_TRUE(d.fields("HUD", "MyPauseMenu").value("isPaused", false))
+            << "Back leaves the pause menu up";
+        EXPECT_EQ(d.active("HUD/PauseDisplay/SoundOptions"), c.inOptions);
+        EXPECT_EQ(d.active("HUD/PauseDisplay/MainPanel"), !c.inOptions);
+        EXPECT_EQ(unexpectedErrors(run.log), "");
+    }
+}
+
+}  // namespace

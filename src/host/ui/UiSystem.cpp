@@ -302,7 +302,7 @@ void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id
         }
         focus(target.get());
         p.pressed = target;
-        highlight_ = false;  // pointer players see hover, not the keyboard's outline
+        highlight_ = keysInUse_ = false;  // pointer players see hover, not the keyboard's outline
         if (target) {
             if (Input* input = Input::current(); input && id == kMousePointer)
                 input->claim({InputSource::Kind::MouseButton, static_cast<std::uint16_t>(MouseButton::Left)});
@@ -412,12 +412,15 @@ void UiSystem::navigate(Input& input, const std::vector<Widget*>& shown) {
     std::vector<Widget*> controls;
     for (Widget* w : shown)
         if (menu && w->canvas() == menu && w->selectable()) controls.push_back(w);
+    if (input.anyKeyDown() || input.lastDevice() == InputDevice::Gamepad) keysInUse_ = true;
     if (menu != menu_.get()) {
-        // Another screen: its default control takes the focus, the outline waits for a key again.
+        // Another screen: its default control takes the focus. A player on the keys or a pad (who
+        // opened it with Escape or Start, say) sees the outline at once; a pointer player at the
+        // first key.
         menu_ = menu;
         control_ = nullptr;
         controlAt_.reset();
-        highlight_ = false;
+        highlight_ = keysInUse_;
     }
     if (!menu) {
         navigationHeld_ = glm::ivec2(0);

@@ -125,6 +125,7 @@ private:
     std::optional<UiRect> controlAt_;  // where that control was last frame
     glm::ivec2 navigationHeld_{0};     // the direction held last frame, so a held key moves once
     bool highlight_ = false;
+    bool keysInUse_ = false;  // the last press was a key or a pad's, not the pointer's
 };
 
 }  // namespace gm

@@ -132,16 +132,23 @@ TEST_F(UiMenu, WhereTheFocusStartsAndWhereItGoesWhenItsControlIsSwapped) {
     EXPECT_THAT(calls(), ElementsAre("VibrationOn"));
     EXPECT_EQ(focused(), "VibrationOff") << "the control in its place takes the focus, not the first";
 
-    // A screen that hides leaves no focus; shown again, it starts from its default with no outline.
-    canvas_->setEnabled(false);
-    frames(1);
-    EXPECT_EQ(focused(), "none");
-    off.object().setActive(false);
-    on.object().setActive(true);
-    canvas_->setEnabled(true);
-    frames(1);
-    EXPECT_EQ(focused(), "VibrationOn");
-    EXPECT_FALSE(ui().focusHighlighted());
+    // A screen that hides leaves no focus; shown again, it starts from its default, outlined at once
+    // for a player on the keys (Escape or Start opened it) and not for one on the pointer.
+    const auto showAgain = [&] {
+        canvas_->setEnabled(false);
+        frames(1);
+        EXPECT_EQ(focused(), "none");
+        off.object().setActive(false);
+        on.object().setActive(true);
+        canvas_->setEnabled(true);
+        frames(1);
+        EXPECT_EQ(focused(), "VibrationOn");
+    };
+    showAgain();
+    EXPECT_TRUE(ui().focusHighlighted()) << "the last press was Return";
+    play("0 mouse move 10 10\n0.02 mouse down Left\n0.04 mouse up Left", 0.08);
+    showAgain();
+    EXPECT_FALSE(ui().focusHighlighted()) << "the last press was the mouse's";
 }
 
 TEST_F(UiMenu, SubmitClicksTheFocusedButtonOnceAndTheGameDoesNotSeeIt) {
