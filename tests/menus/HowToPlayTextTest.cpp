@@ -17,6 +17,8 @@ TEST_F(HowToPlayTextTest, TheTextNamesTheControlsOfTheDeviceInUse) {
     Bindings rebound = Bindings::defaults();
     controls::bindKey(rebound, *controls::actionNamed("Reload"), Key::T);
     controls::bindKey(rebound, *controls::actionNamed("MoveForward"), Key::I);
+    Bindings noPadTurn = Bindings::defaults();
+    noPadTurn.buttons["Turn180"].sources = {*parseInputSource("key:Q")};
     const struct {
         const char* name;
         InputDevice device;
@@ -39,8 +41,10 @@ TEST_F(HowToPlayTextTest, TheTextNamesTheControlsOfTheDeviceInUse) {
          InputDevice::Gamepad,
          rebound,
          {"Move: Left Stick", "Look: Right Stick", "Run (hold): Left Stick Click", "Jump: A",
-          "Fire: Right Trigger", "Aim: Left Trigger", "Reload: X", "Night vision: Y", "Pause: Start"},
-         {"Mouse", "Reload: T", "Turn around"}},
+          "Fire: Right Trigger", "Aim: Left Trigger", "Reload: X", "Turn around: B", "Night vision: Y",
+          "Pause: Start"},
+         {"Mouse", "Reload: T"}},
+        {"gamepad without a button to turn", InputDevice::Gamepad, noPadTurn, {"Reload: X"}, {"Turn around"}},
         {"touch",
          InputDevice::Touch,
          Bindings::defaults(),

@@ -40,7 +40,7 @@ constexpr std::string_view kDefaultBindings = R"({
     "Run": ["key:LeftShift", "pad:LeftStick"],
     "Reload": ["key:R", "pad:X"],
     "Inspect": ["key:F", "pad:RightStick"],
-    "Turn180": ["key:Q"],
+    "Turn180": ["key:Q", "pad:B"],
     "NightVision": ["key:N", "pad:Y"],
     "Pause": ["key:Escape", "pad:Start"],
     "Submit": ["key:Return", "key:Space", "pad:A"],
