@@ -3,12 +3,6 @@
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
 
-namespace {
-void setActive(const gm::ObjectRef& object, bool active) {
-    if (gm::SceneObject* o = object.get()) o->setActive(active);
-}
-}  // namespace
-
 // The menu only ever sets the volume to 0 or 1; any other value was set elsewhere and leaves the
 // toggles as the level has them.
 void IsTheSoundOn::onStart() {

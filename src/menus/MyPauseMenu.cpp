@@ -14,10 +14,6 @@
 
 namespace {
 
-void setActive(const gm::ObjectRef& object, bool active) {
-    if (gm::SceneObject* o = object.get()) o->setActive(active);
-}
-
 // The widget of type W on the object itself.
 template <class W>
 void switchOwn(const gm::ObjectRef& object, bool on) {

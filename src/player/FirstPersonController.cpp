@@ -37,10 +37,6 @@ constexpr glm::vec2 kPadSights{30, 15};
 constexpr glm::vec2 kPadIronSights{40, 20};
 constexpr glm::vec2 kPadScope{2, 2};
 
-void setActive(const gm::ObjectRef& object, bool active) {
-    if (gm::SceneObject* o = object.get()) o->setActive(active);
-}
-
 bool buttonDown(const gm::Input& input, std::string_view name) {
     return input.hasButton(name) && input.getButtonDown(name);
 }

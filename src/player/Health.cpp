@@ -18,10 +18,6 @@
 
 namespace {
 
-void setActive(const gm::ObjectRef& object, bool active) {
-    if (gm::SceneObject* o = object.get()) o->setActive(active);
-}
-
 void showCursor() {
     if (gm::Input* input = gm::Input::current()) input->setCursorVisible(true);
 }

@@ -27,10 +27,6 @@ const std::string kPlayerIdle = "playeridle";
 const std::string kRun = "run";
 const std::string kLookAtGun = "LookAtGun";
 
-void setActive(const gm::ObjectRef& object, bool active) {
-    if (gm::SceneObject* o = object.get()) o->setActive(active);
-}
-
 FirstPersonController* playerController() {
     const gm::SceneObject* player = GetReferences::Player.get();
     return player ? player->getComponent<FirstPersonController>() : nullptr;

@@ -12,10 +12,6 @@
 
 namespace {
 
-void setActive(const gm::ObjectRef& object, bool active) {
-    if (gm::SceneObject* o = object.get()) o->setActive(active);
-}
-
 void showImage(const gm::ObjectRef& object, bool shown) {
     gm::SceneObject* o = object.get();
     if (gm::Image* image = o ? o->getComponent<gm::Image>() : nullptr) image->setEnabled(shown);

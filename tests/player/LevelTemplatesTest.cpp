@@ -88,24 +88,29 @@ protected:
 
     // A real click at the middle of the button: it must be the topmost thing there.
     void click(const std::string& path) {
-        SceneObject* button = at(path);
-        ASSERT_TRUE(button && button->activeInHierarchy()) << path << " is not on screen";
-        const UiRect r = RectTransform::rectOf(*button);
-        const glm::vec2 c = (r.min + r.max) * 0.5f;
-        ASSERT_EQ(ui_->objectAt(c), button) << path << " is covered";
-        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
-        play("0 mouse move " + at + "\n0.02 mouse down Left\n0.04 mouse up Left\n");
+        const std::string at = middleOf(path);
+        if (!at.empty()) play("0 mouse move " + at + "\n0.02 mouse down Left\n0.04 mouse up Left\n");
     }
     // A finger's tap on an on-screen control; the first touch of a run shows the touch controls.
     void tap(const std::string& path) {
         play("0 touch began 7 2 2\n0.02 touch ended 7 2 2\n");
+        const std::string at = middleOf(path);
+        if (!at.empty()) play("0 touch began 8 " + at + "\n0.02 touch ended 8 " + at + "\n");
+    }
+    // "X Y" of the middle of a control that is on screen and on top there; "" (and a failure) if not.
+    std::string middleOf(const std::string& path) {
         SceneObject* button = at(path);
-        ASSERT_TRUE(button && button->activeInHierarchy()) << path << " is not on screen";
+        if (!button || !button->activeInHierarchy()) {
+            ADD_FAILURE() << path << " is not on screen";
+            return "";
+        }
         const UiRect r = RectTransform::rectOf(*button);
         const glm::vec2 c = (r.min + r.max) * 0.5f;
-        ASSERT_EQ(ui_->objectAt(c), button) << path << " is covered";
-        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
-        play("0 touch began 8 " + at + "\n0.02 touch ended 8 " + at + "\n");
+        if (ui_->objectAt(c) != button) {
+            ADD_FAILURE() << path << " is covered";
+            return "";
+        }
+        return std::to_string(c.x) + " " + std::to_string(c.y);
     }
     // Plays script lines whose times count from now.
     void play(const std::string& lines) {

@@ -170,4 +170,10 @@ void SceneObject::forEachInChildren(F&& visit, bool includeInactive) const {
     for (SceneObject* child : children_) child->forEachInChildren(visit, includeInactive);
 }
 
+// Shows or hides the object a level-data reference names; an empty one (never set, or its object
+// destroyed) is skipped, as the game's components treat every optional reference.
+inline void setActive(const ObjectRef& object, bool active) {
+    if (SceneObject* o = object.get()) o->setActive(active);
+}
+
 }  // namespace gm
