@@ -138,6 +138,21 @@ void MyPauseMenu::MainMenu() {
     host().settings().setInt(kTryAgainKey, 0);
 }
 
+MyPauseMenu* MyPauseMenu::current() {
+    const gm::SceneObject* canvas = GetReferences::TheCanvas.get();
+    return canvas ? canvas->getComponent<MyPauseMenu>() : nullptr;
+}
+
+bool MyPauseMenu::inPlay() {
+    const MyPauseMenu* menu = current();
+    return menu && menu->gamestarted && !menu->isPaused;
+}
+
+bool MyPauseMenu::paused() {
+    const MyPauseMenu* menu = current();
+    return menu && menu->isPaused;
+}
+
 GM_REGISTER(MyPauseMenu, "MyPauseMenu", gm::Component) {
     t.field<&MyPauseMenu::pauseDelay>("pauseDelay");
     t.field<&MyPauseMenu::isPaused>("isPaused");

@@ -44,6 +44,14 @@ public:
     gm::ObjectRef joystick;       // first stick: its own image and every image beneath it are switched
     gm::ObjectRef joystick2;      // second stick: only its own image is switched
 
+    // The pause menu on the registry's TheCanvas (nullptr while there is none).
+    static MyPauseMenu* current();
+    // A run is under way and the game is not paused. Before the run (the title card), while paused
+    // and without any pause menu the game is in a menu: the player's controls act only in play.
+    static bool inPlay();
+    // The pause menu says the game is paused (false without one).
+    static bool paused();
+
     void OnPause();
     void OnUnPause();
     void StopTime();

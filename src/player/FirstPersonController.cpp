@@ -62,12 +62,6 @@ std::optional<std::int32_t> storedWhole(float value) {
 
 }  // namespace
 
-bool FirstPersonController::inPlay() {
-    const gm::SceneObject* canvas = GetReferences::TheCanvas.get();
-    const MyPauseMenu* menu = canvas ? canvas->getComponent<MyPauseMenu>() : nullptr;
-    return menu && menu->gamestarted && !menu->isPaused;
-}
-
 float FirstPersonController::masterVolume() {
     const gm::Audio* audio = gm::Audio::current();
     return audio ? audio->listenerVolume() : 1.0f;
@@ -116,7 +110,7 @@ void FirstPersonController::onUpdate() {
         setPad(kPadScope.x, kPadScope.y);
         host().log().info("Sniper aim");
     }
-    const bool play = inPlay();
+    const bool play = MyPauseMenu::inPlay();
     const gm::Input* input = gm::Input::current();
     if (play && input && buttonDown(*input, "Turn180")) Turn180();
     lookAndTurn(play);
@@ -193,7 +187,7 @@ void FirstPersonController::onFixedUpdate() {
     glm::vec2 stick{0};
     bool runHeld = false;
     // Behind a menu the stick moves nothing: the title card and the pause screen cover the level.
-    if (input && inPlay()) {
+    if (input && MyPauseMenu::inPlay()) {
         stick = {input->getAxis("Horizontal"), input->getAxis("Vertical")};
         runHeld = buttonHeld(*input, "Run");
     }
@@ -225,7 +219,7 @@ void FirstPersonController::onFixedUpdate() {
 
     progressStepCycle(speed, walking, stick);
     updateCameraPosition(speed, walking);
-    updateCursor(inPlay());
+    updateCursor(MyPauseMenu::inPlay());
 }
 
 // The stick as a unit direction along the ground under the player: body forward and right, laid onto

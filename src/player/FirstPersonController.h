@@ -143,9 +143,6 @@ public:
     // From the character controller after each move, for every surface it met.
     void OnControllerColliderHit(gm::Ref<gm::Collider> other);
 
-    // Whether the pause menu on TheCanvas says a run is under way and not paused.
-    static bool inPlay();
-
 protected:
     void onStart() override;
     void onUpdate() override;

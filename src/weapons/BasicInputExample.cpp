@@ -11,7 +11,6 @@
 #include "menus/MyPauseMenu.h"
 #include "player/FirstPersonController.h"
 #include "weapons/BasicLauncher.h"
-#include "weapons/PlayState.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void BasicInputExample::OnUpdate() {
 void BasicInputExample::readDesktopButtons() {
     const gm::Input* input = gm::Input::current();
     if (!input) return;
-    const bool play = weapons::inPlay();
+    const bool play = MyPauseMenu::inPlay();
     if (play && input->getButton("Fire1") && launcher) launcher->Fire();
     if (play && input->getButtonDown("Reload")) reloadLauncher();
     if (play && input->getButtonDown("Inspect")) InspectGun();
@@ -155,7 +154,7 @@ void BasicInputExample::ResetPos() {
 }
 
 void BasicInputExample::run() {
-    const MyPauseMenu* menu = weapons::pauseMenu();
+    const MyPauseMenu* menu = MyPauseMenu::current();
     gm::Animator* animator = _animator.get();
     if (menu && menu->gamestarted && animator) animator->play(kRun);
 }

@@ -7,8 +7,8 @@
 #include "host/input/Input.h"
 #include "host/render/Camera.h"
 #include "host/ui/Image.h"
+#include "menus/MyPauseMenu.h"
 #include "player/Health.h"
-#include "weapons/PlayState.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void ZoomOnClick::SetZoomButtonDown() {
 }
 
 void ZoomOnClick::SetZoomButtonUp() {
-    if (!GetReferences::isOn(GetReferences::Sniper) || weapons::paused()) return;
+    if (!GetReferences::isOn(GetReferences::Sniper) || MyPauseMenu::paused()) return;
     zoomChange = -1;
     setActive(SniperScope, false);
     setActive(Sniper, true);
@@ -45,7 +45,7 @@ void ZoomOnClick::SetZoomButtonUp() {
 void ZoomOnClick::onUpdate() {
     if (playerDead()) SetZoomButtonUp();
     if (OnPc) readDesktopButton();
-    if (GetReferences::isOn(GetReferences::SniperScope) && weapons::paused()) {
+    if (GetReferences::isOn(GetReferences::SniperScope) && MyPauseMenu::paused()) {
         zoomChange = -1;
         setActive(SniperScope, false);
         setActive(Sniper, true);
@@ -57,7 +57,8 @@ void ZoomOnClick::readDesktopButton() {
     const gm::Input* input = gm::Input::current();
     if (!input) return;
     // The overlay is the sniper's: another gun's aim must not open it.
-    if (input->getButtonDown("Fire2") && weapons::inPlay() && GetReferences::isOn(GetReferences::Sniper)) {
+    if (input->getButtonDown("Fire2") && MyPauseMenu::inPlay() &&
+        GetReferences::isOn(GetReferences::Sniper)) {
         zoomChange = 1;
         setActive(SniperScope, true);
         setActive(Gui, false);
