@@ -62,9 +62,10 @@ struct Played {
     std::optional<Dump> dump;
 };
 
-// Plays BigScene (or `sceneFile`) headless at 50 frames a second for `seconds` with the script.
-Played play(const std::string& script, const std::string& tag, double seconds,
-            const fs::path& sceneFile = {}) {
+// Plays BigScene (or `sceneFile`) headless at 50 frames a second for `seconds` with the script, with
+// a fresh store of settings unless `dataDir` names one to keep.
+Played play(const std::string& script, const std::string& tag, double seconds, const fs::path& sceneFile = {},
+            const fs::path& dataDir = {}) {
     const fs::path scratch =
         fs::temp_directory_path() / ("gravemoor-hand-" + tag + std::to_string(::getpid()));
     fs::remove_all(scratch);
@@ -79,7 +80,7 @@ Played play(const std::string& script, const std::string& tag, double seconds,
                                      "0.02",
                                      "--seed",
                                      "7",
-                                     "--data-dir=" + (scratch / "data").string(),
+                                     "--data-dir=" + (dataDir.empty() ? scratch / "data" : dataDir).string(),
                                      "--log=" + logFile.string(),
                                      "--input-script=" + (scratch / "input.txt").string(),
                                      "--dump=" + dumpFile.string()};
@@ -269,6 +270,33 @@ TEST(PlayByHandTest, ThePauseMenuAnswersTheKeyboardAndTheGamepad) {
         EXPECT_EQ(d.active("HUD/PauseDisplay/MainPanel"), !c.inOptions);
         EXPECT_EQ(unexpectedErrors(run.log), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayByHandTest, ASettingChangedInTheOptionsHoldsFromTheStartOfTheNextRun) {
+    const fs::path data = fs::temp_directory_path() / ("gravemoor-settings-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    // Options is the second control of the pause menu; its first, look sensitivity (2), steps to 3.
+    const Played changed = play(
+        "0.50 key down Return\n0.55 key up Return\n1.00 key down Escape\n1.05 key up Escape\n"
+        "1.40 key down Down\n1.45 key up Down\n1.60 key down Return\n1.65 key up Return\n"
+        "2.00 key down Right\n2.05 key up Right\n",
+        "settings1", 2.4, {}, data);
+    ASSERT_TRUE(changed.dump);
+    EXPECT_EQ(changed.dump->fields("Player", "FirstPersonController").value("Sensitivity", 0.0f), 3);
+
+    const Played next = play("", "settings2", 0.5, {}, data);
+    ASSERT_TRUE(next.dump);
+    const json& fpc = next.dump->fields("Player", "FirstPersonController");
+    EXPECT_EQ(fpc.value("Sensitivity", 0.0f), 3) << "without opening the options screen";
+    EXPECT_EQ(next.dump->fields("HUD/PauseDisplay/SoundOptions/SensitivitySlider", "UI.Slider")
+                  .value("value", 0.0f),
+              3);
+    EXPECT_EQ(unexpectedErrors(next.log), "");
+    fs::remove_all(data);
 }
 
 }  // namespace
