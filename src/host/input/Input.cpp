@@ -145,6 +145,7 @@ Input::StoredPercent Input::storedLookPercent(std::string_view key) const {
 Input::~Input() {
     for (auto& [id, pad] : pads_)
         if (pad.controller) SDL_GameControllerClose(pad.controller);
+    if (startedGamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (window_) {
         // Give the player the pointer back.
         SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -543,7 +544,20 @@ void Input::attachWindow(SDL_Window* window) {
         SDL_GetWindowSize(window_, &w, &h);
         setScreenSize(w, h);
         applyCursor();
+        startGamepads();
     }
+}
+
+// SDL's game controller support, with its database of pad layouts (its own, plus any mappings in the
+// SDL_GAMECONTROLLERCONFIG environment variable): pads present now and plugged in later arrive as
+// device-added events. Without it the game plays on with keyboard, mouse and touch.
+void Input::startGamepads() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        host_.log().info(std::string("input: no gamepads: ") + printable(SDL_GetError()));
+        return;
+    }
+    startedGamepads_ = true;
 }
 
 void Input::setScreenSize(int widthPixels, int heightPixels) {

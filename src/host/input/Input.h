@@ -94,7 +94,7 @@ public:
     // Gamepads are opened here as SDL reports them, when SDL_INIT_GAMECONTROLLER is up.
     void handle(const SDL_Event& event);
     // The window the cursor lock and visibility apply to; nullptr (the default) keeps them as state
-    // only, as in headless runs. Also takes the window's size.
+    // only, as in headless runs. Also takes the window's size, and starts SDL's gamepad support.
     void attachWindow(SDL_Window* window);
     void setScreenSize(int widthPixels, int heightPixels);
     glm::ivec2 screenSize() const { return screen_; }
@@ -277,6 +277,7 @@ private:
     StoredPercent storedLookPercent(std::string_view key) const;
     void useBindings(Bindings bindings);
     void applyCursor();
+    void startGamepads();
     std::size_t buttonSlot(std::string_view name);
     std::size_t axisSlot(std::string_view name);
     const ButtonState* findButton(std::string_view name) const;
@@ -309,6 +310,7 @@ private:
 
     glm::ivec2 screen_{1280, 720};
     SDL_Window* window_ = nullptr;
+    bool startedGamepads_ = false;  // this system started SDL's game controller support
     bool cursorVisible_ = true;
     CursorLock cursorLock_ = CursorLock::None;
     int lookPercentX_ = 100, lookPercentY_ = 100;
