@@ -59,12 +59,16 @@ void ZoomOnClick::readDesktopButton() {
     // The overlay is the sniper's: another gun's aim must not open it.
     if (input->getButtonDown("Fire2") && MyPauseMenu::inPlay() &&
         GetReferences::isOn(GetReferences::Sniper)) {
+        // The rifle goes too, as with the scope control: its sight view, which the same button
+        // brings up, would otherwise fill the zoomed view behind the overlay.
         zoomChange = 1;
         setActive(SniperScope, true);
+        setActive(Sniper, false);
         setActive(Gui, false);
     } else if (input->getButtonUp("Fire2")) {
         zoomChange = -1;
         setActive(SniperScope, false);
+        setActive(Sniper, true);
         setActive(Gui, true);
     }
 }

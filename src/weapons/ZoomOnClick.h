@@ -4,8 +4,9 @@
 // switches off the movement pad's image; SetZoomButtonUp (its release) undoes that, while the sniper
 // is held and the game is not paused. `Gui` must not hold the scope control itself: a hidden control
 // takes no further presses. With `OnPc`
-// the "Fire2" button does the same on desktop and gamepad (overlay and controls only): its press only
-// in play with the sniper held, its release always, so an open scope always closes.
+// the "Fire2" button does the same on desktop and gamepad (overlay, rifle and controls; the joystick
+// is the touch player's): its press only in play with the sniper held, its release always, so an
+// open scope always closes.
 //
 // Zoom: each press or release picks a direction, and every frame from then on the zoom moves one
 // step of ZoomLevels that way and sets the field of view (degrees) of the camera on the registry's

@@ -155,10 +155,12 @@ TEST_F(ZoomOnClickTest, OnDesktopTheAimButtonOpensTheScopeOfTheSniperOnly) {
     script({{0, "mouse down Right"}, {0.04, "mouse up Right"}});
     frames(1);
     EXPECT_TRUE(scope->activeSelf());
+    EXPECT_FALSE(model->activeSelf()) << "the rifle's sight view would fill the zoomed view";
     EXPECT_FALSE(controls->activeSelf());
     EXPECT_EQ(camera->fieldOfView, 40);
     frames(1);
     EXPECT_FALSE(scope->activeSelf());
+    EXPECT_TRUE(model->activeSelf());
     EXPECT_TRUE(controls->activeSelf());
     EXPECT_EQ(camera->fieldOfView, 60);
 
