@@ -77,11 +77,6 @@ int usageError(const std::string& problem) {
 }
 
 int run(const Options& options, const char* argv0) {
-    // First of all, so that a stop asked for while the game starts up still ends in a clean quit.
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    // A leaderboard server hanging up mid-request must fail that request, not end the game.
-    std::signal(SIGPIPE, SIG_IGN);
     gm::StreamLogSink sink;
     std::string error;
     if (!options.logFile.empty() && !sink.openFile(options.logFile, &error))
@@ -195,6 +190,12 @@ int run(const Options& options, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, before even the command line is read, so that a stop asked for while the game
+    // starts up still ends in a clean quit.
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    // A leaderboard server hanging up mid-request must fail that request, not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
     // An empty file or folder name is a mistake (an unset variable in a script), never "not given".
     const CLI::Validator named(
         [](const std::string& text) {

@@ -1,5 +1,5 @@
-// The level as the game ships it: BigScene loads and plays headless for ten seconds of game time,
-// every error line it writes is one the game is known to write, and a player can start the run
+// The level as the game ships it: BigScene loads and plays headless for ten seconds of game time
+// without an error line, and a player can start the run
 // and pause it with the back key.
 
 #include <gtest/gtest.h>
@@ -17,15 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Messages that nothing in the game answers by design: the zombie counters sent to the HUD canvas at
-// every spawn and death.
-bool isKnownErrorLine(const std::string& line) {
-    static const std::regex known(
-        R"re(error: message "(CountOnSpawn|CountOnDeath)" has no receiver on ".*")re");
-    return std::regex_match(line, known);
-}
-
-TEST(BigSceneTest, PlaysSixHundredFramesHeadlessWithOnlyKnownErrorLines) {
+TEST(BigSceneTest, PlaysSixHundredFramesHeadlessWithoutAnErrorLine) {
     const fs::path scratch = fs::temp_directory_path() / ("gravemoor-bigscene-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     const fs::path log = scratch / "game.log";
@@ -34,13 +26,8 @@ TEST(BigSceneTest, PlaysSixHundredFramesHeadlessWithOnlyKnownErrorLines) {
          "--data-dir=" + (scratch / "data").string(), "--log=" + log.string()},
         scratch);
     EXPECT_EQ(r.status, 0) << r.err;
-    int errorLines = 0;
-    for (const std::string& line : gm::test::splitLines(gm::test::readFile(log))) {
-        if (line.rfind("error:", 0) != 0) continue;
-        ++errorLines;
-        EXPECT_TRUE(isKnownErrorLine(line)) << line;
-    }
-    EXPECT_GT(errorLines, 0) << "the placed zombies announce themselves to the canvas, which has no counter";
+    for (const std::string& line : gm::test::splitLines(gm::test::readFile(log)))
+        EXPECT_NE(line.rfind("error:", 0), 0u) << line;
     fs::remove_all(scratch);
 }
 

@@ -101,11 +101,11 @@ Played play(const std::string& script, const std::string& tag, double seconds, c
 
 constexpr const char* kM9 = "Player/PlayerController/M9";
 
-// Error lines other than those of messages nothing answers yet: the zombie counters' to the HUD, and
-// the score keeper's to the leaderboard when a kill made a new best score by the time the game quits.
+// Error lines other than those of messages nothing answers yet: the score keeper's to the leaderboard
+// when a kill made a new best score by the time the game quits.
 std::string unexpectedErrors(const std::string& log) {
     static const std::regex known(
-        R"re(error: message "(CountOnSpawn|CountOnDeath|SetHighScore|OnlyAddHighScoreWhenYouGetANewHighScore)" has no receiver on ".*")re");
+        R"re(error: message "(SetHighScore|OnlyAddHighScoreWhenYouGetANewHighScore)" has no receiver on ".*")re");
     std::string out;
     for (const std::string& line : gm::test::splitLines(log))
         if (line.rfind("error:", 0) == 0 && !std::regex_match(line, known)) out += line + "\n";
