@@ -1,8 +1,9 @@
 #pragma once
 // The ordinary zombie strike: every 1.5 s of game time the zombie tries a blow at the player, which
 // lands when the player is nearer than 3 m and in front of it. The first try comes on the zombie's
-// first frame. While the player is farther than 3 m the attack animation is stopped (every frame),
-// and the zombie's voice plays only while the player lives and zombie voices are switched on.
+// first frame; while the game time stands (paused, game over) there are none. While the player is farther
+// than 3 m the attack animation is stopped (every frame), and the zombie's voice (the first audio source on
+// its object) plays only while the player lives and zombie voices are switched on.
 //
 // A blow (Attack): RandomValue drawn from 1..3 at every try, landed or not; then, in reach, the
 // attack parameter of that number for each kind flag, "attacksound" to the zombie's own object,

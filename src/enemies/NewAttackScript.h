@@ -1,9 +1,10 @@
 #pragma once
 // A zombie strike by trigger volume: while the player's collider (tag "Player") stays in the
 // zombie's trigger volume, the zombie winds up for coolDown seconds of game time and then lands a
-// blow if it faces the player, even if the player stepped out meanwhile. One wind-up at a time. The
-// zombie's voice plays while the player lives (the zombie-voice switch is not asked), and an idle
-// zombie (no wind-up, player outside) writes "Not in range" and stops its attack, every frame.
+// blow if it faces the player, even if the player stepped out meanwhile. One wind-up at a time.
+// The zombie's voice (the first audio source on its object) plays while the player lives (the
+// zombie-voice switch is not asked), and an idle zombie (no wind-up, player outside) writes
+// "Not in range" and stops its attack, every frame.
 //
 // The blow is AttackScript's (ZombieBlow.h) with the facing half of the reach test only: the volume
 // stands for the distance. A dead zombie never lands one; switched off (as death does), it drops a
@@ -25,6 +26,7 @@ class RigidBody;
 class NewAttackScript : public gm::Component {
     GM_COMPONENT(NewAttackScript)
 public:
+    // The level data sets the wind-up per template; without it, as long as AttackScript's cool-down.
     static constexpr float kDefaultCoolDown = 1.5f;
 
     gm::ObjectRef target;               // the scene object named "Player", taken before the first frame
