@@ -1,7 +1,6 @@
 #include "enemies/DamageEnemyOnCollide.h"
 
 #include "core/Messages.h"
-#include "host/core/Host.h"
 #include "host/physics/Collider.h"
 #include "host/physics/RigidBody.h"
 #include "weapons/BasicAmmoRigidBody.h"
