@@ -49,10 +49,12 @@ namespace {
 constexpr double kStaggerSeconds = 1;  // game seconds
 constexpr double kCorpseSeconds = 20;  // game seconds a body lies before it is removed
 
-// The zombie's battle behaviour and attack belong to the AI and attack code. They are found by their
+// The zombie's battle behaviour and attacks belong to the AI and attack code. They are found by their
 // registered names, and a zombie without them (or a build without them) simply skips these steps.
 constexpr std::string_view kBattleBehavior = "BattleBehavior";
-constexpr std::string_view kAttackScript = "AttackScript";
+// Everything on a zombie that can hurt the player: all of them stop at death, so a body never strikes.
+constexpr std::string_view kAttackers[] = {"AttackScript", "NewAttackScript", "AttackScriptLargeRadius",
+                                           "DamagePlayer", "AttackController"};
 
 void disable(gm::Component* component) {
     if (component) component->setEnabled(false);
@@ -168,7 +170,9 @@ void BasicDamage::shutDown() {
         rigidBody->constraints |= gm::kFreezeRotation;
         rigidBody->useGravity = false;
     }
-    disable(body.getComponent(kAttackScript));
+    for (gm::Component* component : body.components())
+        for (std::string_view attacker : kAttackers)
+            if (component->type().name() == attacker) disable(component);
 }
 
 // Each power-up drops with a chance of 1 in 60; money and the health pack with 1 in 4 each while
