@@ -18,7 +18,6 @@ public:
     void hold(gm::RigidBody* body);
     // Back to the constraints from before the first hold; nothing when not held.
     void release();
-    bool holding() const { return holding_; }
 
 private:
     gm::Ref<gm::RigidBody> body_;

@@ -22,7 +22,6 @@ public:
     // False when it was not one of those inside.
     bool leave(gm::Collider& collider);
     bool empty();
-    void clear() { inside_.clear(); }
 
 private:
     std::vector<gm::Ref<gm::Collider>> inside_;
