@@ -1,0 +1,3 @@
+#include "enemies/ai/AITransitionBehavior.h"
+
+GM_REGISTER(AITransitionBehavior, "AITransitionBehavior", gm::ai::TransitionHook) {}

@@ -1,0 +1,64 @@
+#include "enemies/ai/VisionConeSensor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "host/core/SceneObject.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/physics/SphereCollider.h"
+
+GM_REGISTER(VisionConeSensor, "VisionConeSensor", Sensor) {
+    t.field<&VisionConeSensor::fieldOfView>("fieldOfView");
+    t.field<&VisionConeSensor::targetTag>("targetTag");
+    t.field<&VisionConeSensor::sphereCollider>("sphereCollider");
+}
+
+void VisionConeSensor::onCreate() {
+    if (!sphereCollider) sphereCollider = object().getComponent<gm::SphereCollider>();
+}
+
+float VisionConeSensor::range() const {
+    const gm::SphereCollider* sphere = sphereCollider.get();
+    if (!sphere) return 0;
+    const glm::vec3 scale = glm::abs(sphere->transform().lossyScale());
+    return sphere->radius * std::max({scale.x, scale.y, scale.z});
+}
+
+void VisionConeSensor::onTriggerStay(gm::Collider& other) {
+    if (!other.object().compareTag(targetTag) || life_.dead(object())) return;
+    const gm::PhysicsWorld* world = gm::PhysicsWorld::current();
+    // The step's first target collider decides for the step; a second one (the player's own trigger
+    // sphere around its capsule) would only cast the same ray again.
+    const std::uint64_t step = world ? world->stepCount() : 0;
+    if (step == lookedAtStep_) return;
+    lookedAtStep_ = step;
+    if (sees(other)) {
+        IsTriggered(true);
+    } else {
+        triggered = false;
+    }
+}
+
+void VisionConeSensor::onTriggerExit(gm::Collider& other) {
+    if (other.object().compareTag(targetTag) && !life_.dead(object())) triggered = false;
+}
+
+bool VisionConeSensor::sees(gm::Collider& target) {
+    const glm::vec3 apex = transform().position();
+    const glm::vec3 to = target.bounds().centre() - apex;
+    const float length = glm::length(to);
+    if (!(length > 1e-6f)) return false;  // the target at the very eyes: no direction to look in
+    dirToPlayer = to / length;
+    const gm::SceneObject* zombie = object().parent();
+    const glm::vec3 forward = (zombie ? zombie->transform() : transform()).forward();
+    angleToPlayer = glm::degrees(std::acos(std::clamp(glm::dot(dirToPlayer, forward), -1.0f, 1.0f)));
+    if (!(angleToPlayer < fieldOfView * 0.5f)) return false;
+
+    gm::PhysicsWorld* world = gm::PhysicsWorld::current();
+    const auto hit = world ? world->raycast(apex, dirToPlayer, range()) : std::nullopt;
+    hitInfo = hit ? SightHit{true, hit->collider, hit->point, hit->normal, hit->distance} : SightHit{};
+    return hit && hit->object().compareTag(targetTag);
+}
