@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fixtures/RunGame.h"
+#include "host/core/Log.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 bool isKnownErrorLine(const std::string& line) {
     static const std::regex known(
         R"re(error: message "(CountOnSpawn|CountOnDeath)" has no receiver on ".*")re");
-    return std::regex_match(line, known);
+    return std::regex_match(std::string(gm::timesLogged(line).text), known);
 }
 
 TEST(BigSceneTest, PlaysSixHundredFramesHeadlessWithOnlyKnownErrorLines) {
