@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixtures/RunGame.h"
+#include "host/core/Log.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ std::string unexpectedErrors(const std::string& log) {
         R"re(error: message "(SetHighScore|OnlyAddHighScoreWhenYouGetANewHighScore)" has no receiver on ".*")re");
     std::string out;
     for (const std::string& line : gm::test::splitLines(log))
-        if (line.rfind("error:", 0) == 0 && !std::regex_match(line, known)) out += line + "\n";
+        if (line.rfind("error:", 0) == 0 && !std::regex_match(std::string(gm::timesLogged(line).text), known))
+            out += line + "\n";
     return out;
 }
 

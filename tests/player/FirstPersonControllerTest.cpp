@@ -475,7 +475,8 @@ TEST_F(FirstPersonControllerTest, AimModesAndTheScopeSetLookAndPadSensitivities)
     fpc->AimDownSights();
     frames(3);
     EXPECT_FLOAT_EQ(fpc->m_MouseLook.XSensitivity, 0.4f);
-    EXPECT_EQ(infos(), (std::vector<std::string>{"Normal aim", "Sniper aim", "Sniper aim", "Sniper aim"}));
+    EXPECT_EQ(infos(),
+              (std::vector<std::string>{"Normal aim", "Sniper aim", "Sniper aim (repeated 2 more times)"}));
 }
 
 TEST_F(FirstPersonControllerTest, SetValuesAppliesStoredSettingsWithinTheSliderRanges) {

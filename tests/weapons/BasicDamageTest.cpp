@@ -151,8 +151,7 @@ protected:
     }
     int errorsAbout(const std::string& message) const {
         const std::string line = "message \"" + message + "\" has no receiver on \"Canvas\"";
-        const auto all = errors();
-        return static_cast<int>(std::count(all.begin(), all.end(), line));
+        return static_cast<int>(countLogged(LogLevel::Error, line));
     }
 
     static void turnOn(ObjectRef& slot, bool on) { slot->setActive(on); }

@@ -667,6 +667,7 @@ void Host::shutdown() {
     scheduler_.clear();
     flushGraveyard();
     settings_->save();
+    log_.flush();  // a run of repeated lines still held ends with its count line
 }
 
 }  // namespace gm

@@ -142,7 +142,8 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Quit hooks of every created component of an active object, then every object is disabled
-    // and destroyed (hooks running), then the settings are saved. Runs once.
+    // and destroyed (hooks running), then the settings are saved and the log writes what it holds.
+    // Runs once.
     void shutdown();
 
     // ---- physics events (delivered by the physics layer after its step) ----------------------

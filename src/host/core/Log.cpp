@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/core/TextFile.h"
 
@@ -65,10 +67,69 @@ std::string printable(std::string_view text, std::size_t maxBytes) {
     return text.size() > maxBytes ? out + "..." : out;
 }
 
+namespace {
+constexpr std::string_view kRepeatedOpen = " (repeated ";
+constexpr std::string_view kRepeatedClose = " more times)";
+}  // namespace
+
+std::string repeatCountLine(std::string_view text, std::uint64_t repeats) {
+    std::string line(text);
+    line += kRepeatedOpen;
+    line += std::to_string(repeats);
+    line += kRepeatedClose;
+    return line;
+}
+
+LoggedTimes timesLogged(std::string_view line) {
+    const LoggedTimes plain{line, 1};
+    if (!line.ends_with(kRepeatedClose)) return plain;
+    const std::string_view head = line.substr(0, line.size() - kRepeatedClose.size());
+    const std::size_t open = head.rfind(kRepeatedOpen);
+    if (open == std::string_view::npos) return plain;
+    const std::string_view digits = head.substr(open + kRepeatedOpen.size());
+    std::uint64_t repeats = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), repeats);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) return plain;
+    return {head.substr(0, open), repeats};
+}
+
 Log::Log() : fallback_(std::make_unique<StreamLogSink>()), sink_(fallback_.get()) {}
 
+Log::~Log() {
+    flush();
+}
+
 void Log::setSink(LogSink* sink) {
+    flush();
     sink_ = sink ? sink : fallback_.get();
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    if (inRun_ && level == lastLevel_ && text == last_) {
+        if (++held_ == kMaxHeldRepeats) writeHeld();
+        return;
+    }
+    writeHeld();
+    sink_->write(level, text);
+    last_.assign(text);  // reuses the buffer: no allocation once it has grown
+    lastLevel_ = level;
+    inRun_ = true;
+}
+
+void Log::flush() {
+    writeHeld();
+    inRun_ = false;
+}
+
+void Log::writeHeld() {
+    if (held_ == 0) return;
+    const std::uint64_t count = held_;
+    held_ = 0;
+    if (count == 1) {
+        sink_->write(lastLevel_, last_);
+    } else {
+        sink_->write(lastLevel_, repeatCountLine(last_, count));
+    }
 }
 
 }  // namespace gm

@@ -73,11 +73,18 @@ protected:
 
     std::unique_ptr<Settings> reopen() { return Settings::open(file, log); }
 
-    std::vector<std::string> errors() const {
+    // What the log has written; reading ends a run of repeats it holds (Log.h).
+    std::vector<std::string> errors() {
+        log.flush();
         std::vector<std::string> texts;
         for (const LogLine& line : sink.lines)
             if (line.level == LogLevel::Error) texts.push_back(line.text);
         return texts;
+    }
+
+    void clearLog() {
+        log.flush();
+        sink.lines.clear();
     }
 
     std::vector<fs::path> filesInDir() const {
@@ -325,7 +332,7 @@ TEST_F(SettingsTest, DamagedStoreIsSetAsideAndPlayGoesOnWithDefaults) {
         SCOPED_TRACE(name);
         fs::remove_all(dir);
         fs::create_directory(dir);
-        sink.lines.clear();
+        clearLog();
         damage(file);
         const std::string original = readBytes(file);
         ASSERT_FALSE(original.empty());
@@ -444,7 +451,7 @@ TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
         SCOPED_TRACE(name);
         fs::remove_all(dir);
         fs::create_directory(dir);
-        sink.lines.clear();
+        clearLog();
         const fs::path target = makePath();
         const std::vector<fs::path> before = filesInDir();
 
