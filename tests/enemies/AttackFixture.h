@@ -86,8 +86,7 @@ protected:
                           [](const Audio::Played& p) { return p.clip == "zombie_attack"; }));
     }
     int infosSaying(const std::string& text) const {
-        const auto lines = infos();
-        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+        return static_cast<int>(countLogged(LogLevel::Info, text));
     }
 
     SceneObject* player = nullptr;
