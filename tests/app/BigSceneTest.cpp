@@ -93,3 +93,52 @@ TEST(BigScenePauseTest, EscapePausesOnlyOnceTheRunHasStartedAndPressedAgainResum
 }
 
 }  // namespace
+
+namespace {
+
+// START sends the spawners in: zombies come from the graveyard's edge, the counter counts them, and
+// those that reach the player strike through armour into health.
+TEST(BigSceneZombiesTest, ZombiesComeFromTheSpawnersFindThePlayerAndHurtIt) {
+    const fs::path scratch = fs::temp_directory_path() / ("gravemoor-horde-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "input.txt") << "0.50 key down Return\n0.55 key up Return\n";
+    const fs::path dump = scratch / "dump.json";
+    const fs::path log = scratch / "game.log";
+    gm::test::GameRun r = gm::test::runGame(
+        {"--headless", "--scene", "BigScene", "--frames", "2000", "--fixed-dt", "0.02", "--seed", "7",
+         "--data-dir=" + (scratch / "data").string(), "--log=" + log.string(),
+         "--input-script=" + (scratch / "input.txt").string(), "--dump=" + dump.string()},
+        scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const nlohmann::json scene = nlohmann::json::parse(gm::test::readFile(dump));
+    int zombies = 0, near = 0;
+    std::string counter;
+    int health = -1, armour = -1;
+    for (const auto& o : scene.at("objects")) {
+        const auto& at = o.at("position");
+        if (o.value("tag", "") == "Ghoul" && o.value("path", "").find('/') == std::string::npos) {
+            ++zombies;
+            const float dx = at[0].get<float>(), dz = at[2].get<float>() + 8;
+            if (dx * dx + dz * dz < 15 * 15) ++near;
+        }
+        for (const auto& c : o.at("components")) {
+            if (c.value("type", "") == "Health") {
+                health = c.at("fields").value("curHealth", -1);
+                armour = c.at("fields").value("armor", -1);
+            }
+            if (o.value("path", "") == "HUD/Gui/ZombiesText" && c.value("type", "") == "UI.Text")
+                counter = c.at("fields").value("text", "");
+        }
+    }
+    EXPECT_GT(zombies, 10) << "four spawners, one zombie each every 6 s for 40 s";
+    EXPECT_EQ(counter, "ZOMBIES " + std::to_string(zombies));
+    EXPECT_GT(near, 0) << "some have come within 15 m of where the player stands";
+    EXPECT_EQ(armour, 0) << "the first blows broke the armour";
+    EXPECT_LT(health, 50) << "and later ones reached health";
+    for (const std::string& line : gm::test::splitLines(gm::test::readFile(log)))
+        EXPECT_NE(line.rfind("error:", 0), 0u) << line;
+    fs::remove_all(scratch);
+}
+
+}  // namespace
