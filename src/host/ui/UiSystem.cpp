@@ -288,15 +288,14 @@ SceneObject* UiSystem::hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec
 namespace {
 
 // The object and its ancestors up to its canvas's object, nearest first.
-std::vector<ObjectRef> pathOf(SceneObject* hit) {
-    std::vector<ObjectRef> path;
-    if (!hit) return path;
+void pathOf(SceneObject* hit, std::vector<ObjectRef>& path) {
+    path.clear();
+    if (!hit) return;
     const Canvas* canvas = Canvas::of(*hit);
     for (SceneObject* o = hit; o; o = o->parent()) {
         path.emplace_back(o);
         if (canvas && o == &canvas->object()) break;
     }
-    return path;
 }
 
 bool contains(const std::vector<ObjectRef>& path, const ObjectRef& o) {
@@ -329,12 +328,15 @@ void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id
     Pointer& p = pointers_[id];
     p.position = position;
     const PointerEvent event{id, position, delta};
-    const std::vector<ObjectRef> path = pathOf(hitTest(targets, position));
+    // Lists kept from frame to frame: a pointer resting over the HUD allocates nothing.
+    std::vector<ObjectRef>& path = path_;
+    std::vector<ObjectRef>& oldPath = oldPath_;
+    pathOf(hitTest(targets, position), path);
 
     // Leaving the objects no longer under the pointer, nearest first, then entering the new ones
     // from the outside in.
-    const std::vector<ObjectRef> oldPath = p.hoverPath;
-    p.hoverPath = path;
+    oldPath.swap(p.hoverPath);
+    p.hoverPath.assign(path.begin(), path.end());
     for (const ObjectRef& o : oldPath)
         if (!contains(path, o)) eachWidget(o, [&](Widget& w) { w.pointerExit(event); });
     for (auto it = path.rbegin(); it != path.rend(); ++it)

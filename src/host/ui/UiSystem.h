@@ -146,6 +146,7 @@ private:
     std::vector<Widget*> shown_;
     std::vector<Ref<Widget>> targets_;
     std::vector<Ref<Widget>> noTargets_;
+    std::vector<ObjectRef> path_, oldPath_;  // dispatch's, of the pointer being dispatched
     std::vector<std::pair<SceneOrder::Span, Text3D*>> worldTexts_;
 
     Host& host_;
