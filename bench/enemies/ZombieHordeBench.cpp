@@ -16,14 +16,15 @@
 //                 template's agent settings and the host's steering, the same path requests per frame;
 //                 a frame is the capsules placed where the crowd put the agents, one stepSimulation,
 //                 the same rays through btCollisionWorld::rayTest, the requests, one dtCrowd::update.
-// Zombies start spread over the graveyard 1.8 m apart; both variants run 200 frames untimed, then time
+// Zombies start spread over the graveyard 1.5 m apart; both variants run 200 frames untimed, then time
 // the next 100 (4 to 6 s into the chase), each repetition from the start.
 //
 // Counters of `game` (ms per frame): components_ms (start, fixed, update and late passes, due calls,
 // GUI pass, less the rays they cast), rays_ms, physics_ms (the step), crowd_ms (the navigation
 // system), animation_ms (the late pass: the animators; nothing else of a zombie runs late),
 // ui_ms, other_ms (input, audio, end of frame); kb_per_zombie, the C heap each zombie adds (Bullet's
-// and Detour's memory included); allocs_per_op, heap allocations per frame.
+// and Detour's memory included); allocs_per_op, heap allocations per frame; and how the chase looks
+// over 50 more frames after the timed ones: overlap_pct and jitter_deg (see chaseLook).
 
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
@@ -67,7 +68,7 @@ constexpr int kTimedFrames = 100;
 constexpr float kSightRange = 12;     // m
 constexpr float kChestHeight = 1.2;   // m above the feet
 constexpr float kGraveyardHalf = 40;  // m
-constexpr float kSpacing = 1.8f;      // m between zombies at the start
+constexpr float kSpacing = 1.5f;      // m between zombies at the start
 constexpr float kSearchExtents[3] = {2, 4, 2};
 const char* const kTemplates[] = {"ZombieGhoul", "ZombieFire", "ZombieSlime"};
 
@@ -105,7 +106,7 @@ bool clearOfGraves(glm::vec3 p, const std::vector<Box>& boxes) {
     return true;
 }
 
-// Where the zombies start: a grid 1.8 m apart over the graveyard, row by row, clear of every box.
+// Where the zombies start: a grid 1.5 m apart over the graveyard, row by row, clear of every box.
 std::vector<glm::vec3> spawnPoints(int count, const std::vector<Box>& boxes) {
     std::vector<glm::vec3> out;
     const int perRow = static_cast<int>((2 * kGraveyardHalf - 2) / kSpacing);
@@ -158,6 +159,50 @@ public:
 GM_REGISTER(HordeCounter, "Bench.HordeCounter", Component) {
     t.method<&HordeCounter::CountOnSpawn>("CountOnSpawn");
     t.method<&HordeCounter::CountOnDeath>("CountOnDeath");
+}
+
+// How the chase looks, over `frames` more frames (untimed): overlap_pct, the zombies standing closer
+// than 0.5 m to another (their capsules are 0.7 m across) as a share of all, on the last frame;
+// jitter_deg, the mean turn per frame of a walking zombie that turns back the other way the next
+// frame (a zombie that shakes its head as it walks), in degrees, over all walking zombies and frames.
+struct ChaseLook {
+    double overlapPct = 0, jitterDeg = 0;
+};
+ChaseLook chaseLook(Host& host, SceneObject& player, const std::vector<SceneObject*>& zombies, double& time) {
+    constexpr int kFrames = 50;
+    std::vector<float> yaw(zombies.size()), turn(zombies.size(), 0);
+    std::vector<glm::vec3> at(zombies.size());
+    double jitter = 0;
+    long walking = 0;
+    for (int f = 0; f < kFrames; ++f, time += kFrameSeconds) {
+        gPlayer = playerAt(time);
+        player.transform().setPosition(gPlayer);
+        host.frame(kFrameSeconds);
+        for (std::size_t i = 0; i < zombies.size(); ++i) {
+            const glm::vec3 p = zombies[i]->transform().position();
+            const glm::vec3 forward = zombies[i]->transform().rotation() * glm::vec3(0, 0, 1);
+            const float y = glm::degrees(std::atan2(forward.x, forward.z));
+            float d = y - yaw[i];
+            d -= 360.0f * std::round(d / 360.0f);
+            const bool moving = f > 0 && glm::distance(p, at[i]) > 0.2f * kFrameSeconds;
+            if (f > 1 && moving) {
+                ++walking;
+                if (d * turn[i] < 0) jitter += std::min(std::abs(d), std::abs(turn[i]));
+            }
+            turn[i] = d;
+            yaw[i] = y;
+            at[i] = p;
+        }
+    }
+    int close = 0;
+    for (std::size_t i = 0; i < zombies.size(); ++i)
+        for (std::size_t j = 0; j < zombies.size(); ++j)
+            if (i != j && glm::distance(at[i], at[j]) < 0.5f) {
+                ++close;
+                break;
+            }
+    return {100.0 * close / static_cast<double>(zombies.size()),
+            walking ? jitter / static_cast<double>(walking) : 0};
 }
 
 double heapInUseKb() {
@@ -249,11 +294,13 @@ void hordeGame(benchmark::State& state, int count) {
     level.host.frame(kFrameSeconds);  // the mesh is built
     const double heapBefore = heapInUseKb();
     std::vector<HordeSight*> sights;
+    std::vector<SceneObject*> zombies;
     const std::vector<glm::vec3> spawns = spawnPoints(count, graveyard());
     for (std::size_t i = 0; i < spawns.size(); ++i) {
         SceneObject* z =
             templates[i % templates.size()]->instantiate(level.host, spawns[i], glm::quat(1, 0, 0, 0));
         sights.push_back(z->addComponent<HordeSight>());
+        zombies.push_back(z);
     }
     double time = 0;
     for (int i = 0; i < kWarmUpFrames; ++i, time += kFrameSeconds) {
@@ -302,6 +349,9 @@ void hordeGame(benchmark::State& state, int count) {
     state.counters["ui_ms"] = ms(split.uiNs);
     state.counters["other_ms"] = ms(split.other);
     state.counters["kb_per_zombie"] = kbPerZombie;
+    const ChaseLook look = chaseLook(level.host, *level.player, zombies, time);
+    state.counters["overlap_pct"] = look.overlapPct;
+    state.counters["jitter_deg"] = look.jitterDeg;
     reportPerItem(state, "time_per_object", count);
 }
 

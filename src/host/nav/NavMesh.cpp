@@ -361,7 +361,9 @@ void NavMesh::makeCrowd(int capacity) {
 
 void NavMesh::configureAvoidance(dtCrowd& crowd) {
     // Velocity sampling of the avoidance: 5 directions, 2 rings, 2 refinements. Finer sampling costs
-    // markedly more per agent for steering a shambling horde hardly needs.
+    // markedly more per agent for steering a shambling horde hardly needs. Measured on the horde
+    // benchmark (bench/README.md): one refinement less took a fifth off the crowd update, but an
+    // agent sent beyond a wall then came to rest 0.8 m short of the nearest point it could reach.
     dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
@@ -374,7 +376,11 @@ void NavMesh::configureSteering(dtCrowdAgentParams& params) {
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                          DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     params.separationWeight = 2;
-    params.collisionQueryRange = params.radius * 12;
+    // Neighbours are looked for within 6 radii (2.4 m for a zombie): in a horde the six nearest
+    // (all DetourCrowd steers by) stand well inside that, and a zombie at 1.5 m/s has more than a
+    // second to make way for one coming into it. At 12 radii the crowd update took 1.7 times as long
+    // for 1,000 zombies, and no zombie stood closer to another at 6.
+    params.collisionQueryRange = params.radius * 6;
     params.pathOptimizationRange = params.radius * 30;
 }
 
