@@ -52,23 +52,14 @@ inline std::vector<glm::vec3> spawnPoints(int count) {
 inline dtCrowd* directCrowd(const NavMesh& nav, const std::vector<glm::vec3>& spawns, float radius) {
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(static_cast<int>(spawns.size()), nav.builtSettings().agentRadius, nav.detourMesh());
-    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(0, &avoid);
+    NavMesh::configureAvoidance(*crowd);
     const NavMeshAgent defaults;
     dtCrowdAgentParams params{};
     params.radius = radius;
     params.height = defaults.height;
     params.maxAcceleration = defaults.acceleration;
     params.maxSpeed = defaults.speed;
-    params.collisionQueryRange = radius * 12;
-    params.pathOptimizationRange = radius * 30;
-    params.separationWeight = 2;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    NavMesh::configureSteering(params);
     const dtQueryFilter filter;
     for (glm::vec3 at : spawns) {
         dtPolyRef poly = 0;

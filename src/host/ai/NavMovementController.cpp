@@ -10,7 +10,8 @@ namespace gm::ai {
 GM_REGISTER(NavMovementController, "AI.NavMovementController", MovementController) {}
 
 NavMeshAgent* NavMovementController::agent() const {
-    return object().getComponent<NavMeshAgent>();
+    if (!agent_) agent_ = object().getComponent<NavMeshAgent>();
+    return agent_.get();
 }
 
 void NavMovementController::reset() {

@@ -25,6 +25,7 @@ protected:
     void drive() override;
 
 private:
+    mutable Ref<NavMeshAgent> agent_;  // found once; looked for again only while there is none
     glm::vec3 sent_{0};
     bool sentAny_ = false;
 };

@@ -1,6 +1,7 @@
 #include "host/anim/MotionRig.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/anim/AnimationClip.h"
 #include "host/core/Host.h"
@@ -34,8 +35,9 @@ int MotionRig::bone(SceneObject& owner, const std::string& path) {
         }
         return -1;
     }
-    const Transform& t = found->transform();
-    Bone fresh{path, found, t.localPosition(), t.localRotation(), false};
+    Bone fresh;
+    fresh.path = path;
+    fresh.object = found;
     if (it != bones_.end()) {
         *it = fresh;
         return static_cast<int>(it - bones_.begin());
@@ -44,61 +46,84 @@ int MotionRig::bone(SceneObject& owner, const std::string& path) {
     return static_cast<int>(bones_.size()) - 1;
 }
 
+const std::vector<int>& MotionRig::bonesOf(SceneObject& owner, AnimationClip& clip) {
+    auto it =
+        std::find_if(clips_.begin(), clips_.end(), [&](const ClipBones& c) { return c.clip.get() == &clip; });
+    if (it == clips_.end()) {
+        std::erase_if(clips_, [](const ClipBones& c) { return !c.clip; });
+        ClipBones fresh{&clip, {}};
+        for (const auto& track : clip.tracks()) fresh.bones.push_back(bone(owner, track.target));
+        clips_.push_back(std::move(fresh));
+        return clips_.back().bones;
+    }
+    // A target destroyed since, or missing before, is looked for again (a replaced part).
+    const auto& tracks = clip.tracks();
+    for (std::size_t i = 0; i < it->bones.size(); ++i) {
+        int& b = it->bones[i];
+        if (b < 0 || !bones_[static_cast<std::size_t>(b)].object) b = bone(owner, tracks[i].target);
+    }
+    return it->bones;
+}
+
 void MotionRig::apply(SceneObject& owner, std::span<const Layer> layers, bool withRoot) {
-    for (Bone& b : bones_) b.driven = false;
     float total = 0;
     for (const Layer& l : layers) total += l.weight;
 
-    // Each layer's tracks, then the bones they reach, blended in layer order. The lists are kept
-    // between frames, so a playing animation allocates nothing once they have grown.
-    std::vector<Blend>& blends = blends_;
-    std::vector<const std::string*>& paths = paths_;
-    blends.clear();
-    paths.clear();
-    for (const Layer& l : layers)
-        for (const auto& track : l.clip->tracks())
-            if ((withRoot || !track.target.empty()) &&
-                std::none_of(paths.begin(), paths.end(),
-                             [&](const std::string* p) { return *p == track.target; }))
-                paths.push_back(&track.target);
-    for (const std::string* path : paths)
-        if (int b = bone(owner, *path); b >= 0) blends.push_back({b});
+    // The bones the layers' tracks reach.
+    driven_.clear();
+    for (const Layer& l : layers) {
+        const std::vector<int>& map = bonesOf(owner, *l.clip);
+        const auto& tracks = l.clip->tracks();
+        for (std::size_t i = 0; i < map.size(); ++i) {
+            if (map[i] < 0 || (!withRoot && tracks[i].target.empty())) continue;
+            Bone& b = bones_[static_cast<std::size_t>(map[i])];
+            if (b.driven) continue;
+            b.driven = true;
+            b.position = glm::vec3(0);
+            b.rotation = glm::quat(1, 0, 0, 0);
+            driven_.push_back(map[i]);
+        }
+    }
 
+    // Blended in layer order; a layer without keys for a bone counts as no offset there.
     if (total > 0) {
-        for (Blend& blend : blends) {
-            float soFar = 0;
-            for (const Layer& l : layers) {
-                if (!(l.weight > 0)) continue;
-                AnimationClip::Offset offset;
-                for (const auto& track : l.clip->tracks())
-                    if (track.target == bones_[blend.bone].path)
-                        offset = AnimationClip::sample(track, l.seconds);
-                const float w = l.weight / total;
-                blend.position += w * offset.position;
-                soFar += l.weight;
-                blend.rotation = glm::slerp(blend.rotation, offset.rotation, l.weight / soFar);
+        float soFar = 0;
+        for (const Layer& l : layers) {
+            if (!(l.weight > 0)) continue;
+            for (int b : driven_) bones_[static_cast<std::size_t>(b)].offset = {};
+            const std::vector<int>& map = bonesOf(owner, *l.clip);
+            const auto& tracks = l.clip->tracks();
+            for (std::size_t i = 0; i < map.size(); ++i)
+                if (map[i] >= 0)
+                    bones_[static_cast<std::size_t>(map[i])].offset =
+                        AnimationClip::sample(tracks[i], l.seconds);
+            const float w = l.weight / total;
+            soFar += l.weight;
+            for (int b : driven_) {
+                Bone& bone = bones_[static_cast<std::size_t>(b)];
+                bone.position += w * bone.offset.position;
+                bone.rotation = glm::slerp(bone.rotation, bone.offset.rotation, l.weight / soFar);
             }
         }
     }
 
-    for (Blend& blend : blends) {
-        Bone& b = bones_[blend.bone];
-        b.driven = true;
+    for (Bone& b : bones_) {
+        const bool driven = std::exchange(b.driven, false);
+        if (!b.object) continue;
         Transform& t = b.object->transform();
-        t.setLocalPosition(b.restPosition + blend.position);
-        t.setLocalRotation(b.restRotation * blend.rotation);
-    }
-    // Targets of earlier clips that nothing animates now go back to rest, once, and are let go.
-    for (auto it = bones_.begin(); it != bones_.end();) {
-        if (it->object && !it->driven) {
-            Transform& t = it->object->transform();
-            t.setLocalPosition(it->restPosition);
-            t.setLocalRotation(it->restRotation);
-        }
-        if (it->object && it->driven) {
-            ++it;
-        } else {
-            it = bones_.erase(it);
+        if (driven) {
+            if (!b.held) {  // the rest pose is where the target stands when the rig first takes it
+                b.restPosition = t.localPosition();
+                b.restRotation = t.localRotation();
+                b.held = true;
+            }
+            t.setLocalPosition(b.restPosition + b.position);
+            t.setLocalRotation(b.restRotation * b.rotation);
+        } else if (b.held) {
+            // A target of earlier clips that nothing animates now goes back to rest, once, and is let go.
+            t.setLocalPosition(b.restPosition);
+            t.setLocalRotation(b.restRotation);
+            b.held = false;
         }
     }
 }

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "host/anim/AnimationClip.h"
 #include "host/core/Handle.h"
 
 namespace gm {
 
-class AnimationClip;
 class SceneObject;
 
 class MotionRig {
@@ -39,18 +39,25 @@ private:
         ObjectRef object;
         glm::vec3 restPosition;
         glm::quat restRotation;
-        bool driven;
-    };
-    struct Blend {
-        int bone;
+        bool held = false;    // posed by the rig since it last went back to rest
+        bool driven = false;  // by the layers of this apply
+        // This apply's blend, and the offset of the layer being blended.
         glm::vec3 position{0.0f};
         glm::quat rotation{1, 0, 0, 0};
+        AnimationClip::Offset offset;
+    };
+    // The bone of each of a clip's tracks (-1: a target that names no child), looked up by path
+    // the first time the clip is applied.
+    struct ClipBones {
+        Ref<AnimationClip> clip;
+        std::vector<int> bones;
     };
     int bone(SceneObject& owner, const std::string& path);  // index in bones_, -1 when missing
+    const std::vector<int>& bonesOf(SceneObject& owner, AnimationClip& clip);
 
-    std::vector<Bone> bones_;
-    std::vector<Blend> blends_;              // apply's working lists, kept for reuse
-    std::vector<const std::string*> paths_;  // track targets of the layers being applied
+    std::vector<Bone> bones_;  // once met, a target keeps its place, so the clips' lists stay good
+    std::vector<ClipBones> clips_;
+    std::vector<int> driven_;  // apply's working list, kept for reuse
     std::vector<std::string> reportedMissing_;
 };
 

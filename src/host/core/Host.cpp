@@ -1,6 +1,7 @@
 #include "host/core/Host.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "host/store/Settings.h"
 
@@ -617,28 +618,43 @@ void Host::runStartPass() {
     }
 }
 
+template <class F>
+void Host::timed(FramePart part, const HostSystem* system, F&& run) {
+    if (!frameObserver_) {
+        run();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    frameObserver_->partTimed(part, system,
+                              std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+}
+
 void Host::frame(double unscaledDeltaSeconds) {
     if (shutDown_) return;
     ++frameDepth_;
     clock_.beginFrame(unscaledDeltaSeconds);
-    for (HostSystem* s : systems_) s->beginFrame();
-    runStartPass();
+    for (HostSystem* s : systems_) timed(FramePart::SystemBegin, s, [s] { s->beginFrame(); });
+    timed(FramePart::StartPass, nullptr, [this] { runStartPass(); });
     while (clock_.beginFixedStep()) {
-        runPass(kFixed, &Component::onFixedUpdate);
-        for (HostSystem* s : systems_) s->fixedStep();
+        timed(FramePart::FixedPass, nullptr, [this] { runPass(kFixed, &Component::onFixedUpdate); });
+        for (HostSystem* s : systems_) timed(FramePart::SystemFixed, s, [s] { s->fixedStep(); });
         clock_.endFixedStep();
     }
-    runPass(kUpdate, &Component::onUpdate);
-    scheduler_.runDue();
-    runPass(kLate, &Component::onLateUpdate);
-    for (HostSystem* s : systems_) s->lateFrame();
-    for (HostSystem* s : systems_) s->render();
-    runPass(kGui, &Component::onGui);
-    scheduler_.runEndOfFrame();
-    processDestroyQueue();
-    --frameDepth_;
-    flushGraveyard();
-    for (HostSystem* s : systems_) s->endFrame();
+    timed(FramePart::UpdatePass, nullptr, [this] { runPass(kUpdate, &Component::onUpdate); });
+    timed(FramePart::DueCalls, nullptr, [this] { scheduler_.runDue(); });
+    timed(FramePart::LatePass, nullptr, [this] { runPass(kLate, &Component::onLateUpdate); });
+    for (HostSystem* s : systems_) timed(FramePart::SystemLate, s, [s] { s->lateFrame(); });
+    for (HostSystem* s : systems_) timed(FramePart::SystemRender, s, [s] { s->render(); });
+    timed(FramePart::GuiPass, nullptr, [this] { runPass(kGui, &Component::onGui); });
+    timed(FramePart::EndOfFrame, nullptr, [this] {
+        scheduler_.runEndOfFrame();
+        processDestroyQueue();
+        --frameDepth_;
+        flushGraveyard();
+    });
+    for (HostSystem* s : systems_) timed(FramePart::SystemEnd, s, [s] { s->endFrame(); });
     clock_.endFrame();
 }
 

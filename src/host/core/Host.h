@@ -47,6 +47,31 @@ public:
     virtual void endFrame() {}
 };
 
+// The parts of a frame, in the order Host::frame runs them (see the list above).
+enum class FramePart {
+    SystemBegin,  // one system's beginFrame
+    StartPass,
+    FixedPass,    // the components' onFixedUpdate, one fixed step
+    SystemFixed,  // one system's fixedStep
+    UpdatePass,
+    DueCalls,  // delayed calls and sequences that were due
+    LatePass,
+    SystemLate,    // one system's lateFrame
+    SystemRender,  // one system's render
+    GuiPass,
+    EndOfFrame,  // end-of-frame sequences, queued destruction, freeing the destroyed
+    SystemEnd,   // one system's endFrame
+};
+
+// Where a frame's time goes, for benchmarks and profiling tools. While an observer is set, the frame
+// reads the clock round each of its parts and reports them; without one it reads no clock at all.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    // system: the system whose part it was, nullptr for the host's own parts.
+    virtual void partTimed(FramePart part, const HostSystem* system, std::int64_t nanoseconds) = 0;
+};
+
 struct HostOptions {
     std::uint64_t seed = 0;
     LogSink* logSink = nullptr;          // stderr when none is given
@@ -138,6 +163,8 @@ public:
     bool inFrame() const { return frameDepth_ > 0; }
     void addSystem(HostSystem* system);  // not owned; runs in the order added
     void removeSystem(HostSystem* system);
+    // Not owned; nullptr stops the reports.
+    void setFrameObserver(FrameObserver* observer) { frameObserver_ = observer; }
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -190,6 +217,8 @@ private:
     void addToPass(Pass p, Component& c);
     void removeFromPass(Pass p, Component& c);
     void runPass(Pass p, void (Component::*hook)());
+    template <class F>
+    void timed(FramePart part, const HostSystem* system, F&& run);
     void compact(Pass p);
     void runStartPass();
     void processDestroyQueue();
@@ -225,6 +254,7 @@ private:
     std::vector<ComponentRef> destroyComponentQueue_;
     std::vector<std::vector<SceneObject*>> receiverScratch_;  // one per message depth, reused
     std::vector<HostSystem*> systems_;
+    FrameObserver* frameObserver_ = nullptr;
     std::uint64_t enableCounter_ = 0;
 
     int frameDepth_ = 0;

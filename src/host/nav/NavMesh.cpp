@@ -355,15 +355,33 @@ void NavMesh::makeCrowd(int capacity) {
         return;
     }
     crowdCapacity_ = capacity;
+    configureAvoidance(*crowd_);
+    for (NavMeshAgent* a : agents_) placeInCrowd(*a);
+}
+
+void NavMesh::configureAvoidance(dtCrowd& crowd) {
     // Velocity sampling of the avoidance: 5 directions, 2 rings, 2 refinements. Finer sampling costs
-    // markedly more per agent for steering a shambling horde hardly needs.
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    // markedly more per agent for steering a shambling horde hardly needs. Measured on the horde
+    // benchmark (bench/README.md): one refinement less took a fifth off the crowd update, but an
+    // agent sent beyond a wall then came to rest 0.8 m short of the nearest point it could reach.
+    dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
-    for (NavMeshAgent* a : agents_) placeInCrowd(*a);
+    crowd.setObstacleAvoidanceParams(0, &avoid);
+}
+
+void NavMesh::configureSteering(dtCrowdAgentParams& params) {
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.separationWeight = 2;
+    // Neighbours are looked for within 6 radii (2.4 m for a zombie): in a horde the six nearest
+    // (all DetourCrowd steers by) stand well inside that, and a zombie at 1.5 m/s has more than a
+    // second to make way for one coming into it. At 12 radii the crowd update took 1.7 times as long
+    // for 1,000 zombies, and no zombie stood closer to another at 6.
+    params.collisionQueryRange = params.radius * 6;
+    params.pathOptimizationRange = params.radius * 30;
 }
 
 void NavMesh::addAgent(NavMeshAgent& agent) {
@@ -411,9 +429,7 @@ void NavMesh::placeInCrowd(NavMeshAgent& agent) {
     dtCrowdAgentParams params{};
     params.radius = 0.5f;
     params.height = 2;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.separationWeight = 2;
+    configureSteering(params);
     params.userData = &agent;
     int index = crowd_->addAgent(&point.x, &params);
     if (index < 0) {  // full: a crowd twice the size takes everyone again, this agent too
@@ -463,8 +479,7 @@ void NavMesh::steer(NavMeshAgent& agent) {
     p.radius = std::max(agent.radius, 0.01f);
     p.height = std::max(agent.height, 0.01f);
     p.maxAcceleration = std::max(agent.acceleration, 0.0f);
-    p.collisionQueryRange = p.radius * 12;
-    p.pathOptimizationRange = p.radius * 30;
+    configureSteering(p);
     float top = agent.isStopped ? 0 : std::max(agent.speed, 0.0f);
     // Brake so as to come to rest at the stopping distance: v = sqrt(2 a d) is the fastest speed from
     // which the acceleration still stops the agent within d.

@@ -39,6 +39,7 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtCrowd;
+struct dtCrowdAgentParams;
 
 namespace gm {
 
@@ -116,6 +117,11 @@ public:
     // The Detour objects, for benchmarks and tools; null until built.
     dtNavMesh* detourMesh() const { return navMesh_; }
     dtCrowd* crowd() const { return crowd_; }
+    // How the crowd steers, so that a benchmark's crowd driven directly steers as this one does: the
+    // avoidance's velocity sampling, and an agent's update flags, separation and query ranges (for
+    // the params' radius).
+    static void configureAvoidance(dtCrowd& crowd);
+    static void configureSteering(dtCrowdAgentParams& params);
 
     void lateFrame() override;
 

@@ -75,15 +75,19 @@ public:
     // Whether the two layers meet now, with the level's PhysicsSettings applied.
     bool layersCollide(int layerA, int layerB) const;
 
-    // Nearest hit along the ray within maxDistance metres. A zero direction finds nothing.
+    // Nearest hit along the ray within maxDistance metres. A zero direction finds nothing. `caster`:
+    // the object casting it (a zombie looking out of its own capsule), whose colliders the ray passes
+    // through; nullptr for none.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction,
                                       float maxDistance = kMaxQueryDistance,
                                       std::uint32_t layerMask = kDefaultRaycastLayers,
-                                      QueryTriggers triggers = QueryTriggers::Ignore);
+                                      QueryTriggers triggers = QueryTriggers::Ignore,
+                                      const SceneObject* caster = nullptr);
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kMaxQueryDistance,
                                       std::uint32_t layerMask = kDefaultRaycastLayers,
-                                      QueryTriggers triggers = QueryTriggers::Ignore) {
-        return raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+                                      QueryTriggers triggers = QueryTriggers::Ignore,
+                                      const SceneObject* caster = nullptr) {
+        return raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers, caster);
     }
     // Every collider the ray crosses, nearest first (one hit per collider).
     std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction,
@@ -99,6 +103,16 @@ public:
 
     void fixedStep() override;
     std::uint64_t stepCount() const { return steps_; }
+
+    // How many queries (rays and sphere casts) ran, and with timing on, how long they took: what a
+    // frame profile needs to tell the rays apart from the components that cast them. Timing reads
+    // the clock twice per query, so it is off unless a benchmark or tool asks for it.
+    struct QueryStats {
+        std::uint64_t queries = 0;
+        std::int64_t nanoseconds = 0;  // while timing was on
+    };
+    void setQueryTiming(bool on) { timeQueries_ = on; }
+    const QueryStats& queryStats() const { return queryStats_; }
     // Queries see colliders and bodies enabled or changed since the last step at once, but static
     // geometry and kinematic bodies that game code moved only from the next step on (checking every
     // object's pose for every query would make a crowd's rays cost the square of its size). sync()
@@ -157,6 +171,8 @@ private:
     Host& host_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;
+    QueryStats queryStats_;
+    bool timeQueries_ = false;
 };
 
 }  // namespace gm

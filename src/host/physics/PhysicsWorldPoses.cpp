@@ -49,7 +49,10 @@ void PhysicsWorld::pushPose(Entry& e) {
     if (body) {
         const btTransform pose = e.bodyPose(position, rotation);
         if (body->isKinematic) {
-            e.motion->setWorldTransform(pose);  // Bullet derives the kinematic velocity from this
+            // Bullet derives the kinematic velocity from the motion state, made with the body's pose
+            // and kept up with every move: one at rest keeps its pose there (and reads a velocity of
+            // zero), so a standing horde sets nothing.
+            if (moved) e.motion->setWorldTransform(pose);
             e.stepVelocity = toGlm(e.rigid->getLinearVelocity());
         } else {
             if (moved) {

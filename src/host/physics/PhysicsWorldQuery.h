@@ -4,6 +4,7 @@
 // sees (layers, triggers, the querying controller itself) and the Bullet callbacks that apply it.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/physics/PhysicsWorldImpl.h"
@@ -17,6 +18,12 @@ struct QueryFilter {
     bool triggers = false;
     const void* ignoreEntry = nullptr;  // the querying controller's own object
 };
+
+// Where the ray from `from` to `to` first enters the capsule at `pose`, as a fraction of the way
+// (0..1), and the capsule's outward unit normal there; nothing when it misses, or when it starts
+// inside. Exact, where Bullet's general convex ray test iterates.
+std::optional<float> rayCapsuleFraction(const btVector3& from, const btVector3& to, const btTransform& pose,
+                                        const btCapsuleShape& capsule, btVector3* normal);
 
 }  // namespace detail
 

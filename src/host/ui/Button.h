@@ -38,7 +38,7 @@ public:
     void pointerUp(const PointerEvent&, bool over) override;
 
 protected:
-    void onDisable() override { hovered_ = 0, pressed_ = false; }  // no pointer leaves a hidden button
+    void onHide() override { hovered_ = 0, pressed_ = false; }  // no pointer leaves a hidden button
 
 private:
     int hovered_ = 0;  // pointers over it

@@ -39,7 +39,7 @@ public:
     void pointerUp(const PointerEvent&, bool) override { set(glm::vec2(0)); }
 
 protected:
-    void onDisable() override { set(glm::vec2(0)); }
+    void onHide() override { set(glm::vec2(0)); }
 
 private:
     void follow(glm::vec2 position);
@@ -66,7 +66,7 @@ public:
     void pointerUp(const PointerEvent&, bool) override { set(glm::vec2(0)); }
 
 protected:
-    void onDisable() override { set(glm::vec2(0)); }
+    void onHide() override { set(glm::vec2(0)); }
 
 private:
     void set(glm::vec2 v);
@@ -84,7 +84,7 @@ public:
     void pointerUp(const PointerEvent&, bool) override { release(); }
 
 protected:
-    void onDisable() override { release(); }
+    void onHide() override { release(); }
 
 private:
     void release();

@@ -22,18 +22,23 @@ UiRect RectTransform::place(const UiRect& parent, float scale) const {
     return {min, min + ownSize};
 }
 
+namespace {
+
+// The rectangle of `o` inside the canvas at `root`: each object from the canvas down places itself
+// inside the one above (no list of them: widgets ask this every frame).
+UiRect rectBelow(const SceneObject* o, const SceneObject& root, float scale) {
+    if (!o || o == &root) return Canvas::screenRect();
+    const UiRect outer = rectBelow(o->parent(), root, scale);
+    const RectTransform* r = o->getComponent<RectTransform>();
+    return r ? r->place(outer, scale) : outer;
+}
+
+}  // namespace
+
 UiRect RectTransform::rectOf(const SceneObject& object) {
     const Canvas* canvas = Canvas::of(object);
     if (!canvas) return Canvas::screenRect();
-    const SceneObject& root = canvas->object();
-    const float scale = canvas->scaleFactor();
-    // Objects from the canvas down to this one; each places itself inside the one above.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &object; o && o != &root; o = o->parent()) chain.push_back(o);
-    UiRect rect = Canvas::screenRect();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (const RectTransform* r = (*it)->getComponent<RectTransform>()) rect = r->place(rect, scale);
-    return rect;
+    return rectBelow(&object, canvas->object(), canvas->scaleFactor());
 }
 
 }  // namespace gm

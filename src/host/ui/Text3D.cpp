@@ -4,6 +4,7 @@
 
 #include "host/core/Transform.h"
 #include "host/render/Camera.h"
+#include "host/ui/WidgetRegistry.h"
 
 namespace gm {
 
@@ -25,6 +26,14 @@ bool Text3D::placeOnScreen(const Camera& camera, glm::vec2* point, float* lineHe
     *point = glm::vec2(screen);
     *lineHeight = height;
     return true;
+}
+
+void Text3D::onEnable() {
+    WidgetRegistry::add(WidgetRegistry::of(host()).worldTexts, this, registrySlot_);
+}
+
+void Text3D::onDisable() {
+    WidgetRegistry::remove(WidgetRegistry::of(host()).worldTexts, registrySlot_);
 }
 
 }  // namespace gm

@@ -27,6 +27,14 @@ public:
     // Where `camera` shows it: the screen point (pixels, bottom-left origin) and the line height in
     // pixels. False when it is behind the camera or too small to see.
     bool placeOnScreen(const Camera& camera, glm::vec2* point, float* lineHeight) const;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend struct WidgetRegistry;
+    std::int32_t registrySlot_ = -1;
 };
 
 }  // namespace gm

@@ -26,6 +26,7 @@
 #include "host/ui/Slider.h"
 #include "host/ui/Text3D.h"
 #include "host/ui/Widget.h"
+#include "host/ui/WidgetRegistry.h"
 
 namespace gm {
 namespace {
@@ -197,34 +198,83 @@ glm::vec2 UiSystem::measureText(std::string_view text, float fontSize) const {
 
 // ---- pointer events ----------------------------------------------------------------------------
 
-std::vector<Widget*> UiSystem::shownWidgetsInDrawOrder() const {
-    std::vector<std::pair<int, Widget*>> found;
-    host_.walkSceneOrder([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return false;
-        for (Widget* w : o.getComponents<Widget>())
-            if (w->shown()) found.emplace_back(w->canvas()->sortOrder, w);
-        return false;
+void UiSystem::SceneOrder::clear() {
+    places_.clear();
+    rootPlaces_.clear();
+}
+
+UiSystem::SceneOrder::Span UiSystem::SceneOrder::add(const Host& host, const SceneObject& object) {
+    chain_.clear();
+    for (const SceneObject* o = &object; o; o = o->parent()) chain_.push_back(o);
+    const SceneObject& root = *chain_.back();
+    const Span span{static_cast<std::uint32_t>(places_.size()),
+                    static_cast<std::uint32_t>(places_.size() + chain_.size() + 1)};
+    const auto& scenes = host.scenes();
+    places_.push_back(static_cast<std::uint32_t>(
+        std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.get() == root.scene(); }) -
+        scenes.begin()));
+    auto known =
+        std::find_if(rootPlaces_.begin(), rootPlaces_.end(), [&](const auto& r) { return r.first == &root; });
+    if (known == rootPlaces_.end()) {
+        const auto& roots = root.scene()->roots;
+        const auto at =
+            static_cast<std::uint32_t>(std::find(roots.begin(), roots.end(), &root) - roots.begin());
+        known = rootPlaces_.insert(rootPlaces_.end(), {&root, at});
+    }
+    places_.push_back(known->second);
+    for (std::size_t i = chain_.size() - 1; i-- > 0;) {
+        const SceneObject& parent = *chain_[i + 1];
+        std::uint32_t place = 0;
+        while (parent.child(place) != chain_[i]) ++place;
+        places_.push_back(place);
+    }
+    return span;
+}
+
+bool UiSystem::SceneOrder::before(Span a, Span b) const {
+    return std::lexicographical_compare(places_.begin() + a.begin, places_.begin() + a.end,
+                                        places_.begin() + b.begin, places_.begin() + b.end);
+}
+
+void UiSystem::shownWidgetsInDrawOrder(std::vector<Widget*>& out) const {
+    out.clear();
+    keys_.clear();
+    order_.clear();
+    for (Widget* w : WidgetRegistry::of(host_).widgets)
+        if (w->shown())
+            keys_.push_back({w->canvas()->sortOrder, order_.add(host_, w->object()), w->made_, w});
+    // By canvas order, then scene order; widgets of one object in the order they were added.
+    std::sort(keys_.begin(), keys_.end(), [this](const DrawKey& a, const DrawKey& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        if (order_.before(a.path, b.path)) return true;
+        if (order_.before(b.path, a.path)) return false;
+        return a.made < b.made;
     });
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const DrawKey& k : keys_) out.push_back(k.widget);
+}
+
+std::vector<Widget*> UiSystem::shownWidgets() const {
     std::vector<Widget*> out;
-    out.reserve(found.size());
-    for (auto& [order, w] : found) out.push_back(w);
+    shownWidgetsInDrawOrder(out);
     return out;
 }
 
-std::vector<Ref<Widget>> UiSystem::pointerTargets(const std::vector<Widget*>& shown) {
+void UiSystem::pointerTargets(const std::vector<Widget*>& shown, std::vector<Ref<Widget>>& out) {
     int floor = INT_MIN;
     for (const Widget* w : shown)
         if (w->canvas()->modal) floor = std::max(floor, w->canvas()->sortOrder);
-    std::vector<Ref<Widget>> targets;
+    out.clear();
     for (Widget* w : shown)
-        if (w->canvas()->sortOrder >= floor) targets.emplace_back(w);
-    return targets;
+        if (w->canvas()->sortOrder >= floor) out.emplace_back(w);
 }
 
 SceneObject* UiSystem::objectAt(glm::vec2 screenPoint) const {
-    return hitTest(pointerTargets(shownWidgetsInDrawOrder()), screenPoint);
+    // Lists of its own: game code may ask from inside a pointer's handler.
+    std::vector<Widget*> shown;
+    shownWidgetsInDrawOrder(shown);
+    std::vector<Ref<Widget>> targets;
+    pointerTargets(shown, targets);
+    return hitTest(targets, screenPoint);
 }
 
 SceneObject* UiSystem::hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec2 screenPoint) {
@@ -238,15 +288,14 @@ SceneObject* UiSystem::hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec
 namespace {
 
 // The object and its ancestors up to its canvas's object, nearest first.
-std::vector<ObjectRef> pathOf(SceneObject* hit) {
-    std::vector<ObjectRef> path;
-    if (!hit) return path;
+void pathOf(SceneObject* hit, std::vector<ObjectRef>& path) {
+    path.clear();
+    if (!hit) return;
     const Canvas* canvas = Canvas::of(*hit);
     for (SceneObject* o = hit; o; o = o->parent()) {
         path.emplace_back(o);
         if (canvas && o == &canvas->object()) break;
     }
-    return path;
 }
 
 bool contains(const std::vector<ObjectRef>& path, const ObjectRef& o) {
@@ -279,12 +328,15 @@ void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id
     Pointer& p = pointers_[id];
     p.position = position;
     const PointerEvent event{id, position, delta};
-    const std::vector<ObjectRef> path = pathOf(hitTest(targets, position));
+    // Lists kept from frame to frame: a pointer resting over the HUD allocates nothing.
+    std::vector<ObjectRef>& path = path_;
+    std::vector<ObjectRef>& oldPath = oldPath_;
+    pathOf(hitTest(targets, position), path);
 
     // Leaving the objects no longer under the pointer, nearest first, then entering the new ones
     // from the outside in.
-    const std::vector<ObjectRef> oldPath = p.hoverPath;
-    p.hoverPath = path;
+    oldPath.swap(p.hoverPath);
+    p.hoverPath.assign(path.begin(), path.end());
     for (const ObjectRef& o : oldPath)
         if (!contains(path, o)) eachWidget(o, [&](Widget& w) { w.pointerExit(event); });
     for (auto it = path.rbegin(); it != path.rend(); ++it)
@@ -339,13 +391,14 @@ void UiSystem::beginFrame() {
     }
     typedSince_ = false;
 
-    // One walk of the scene for every pointer of the frame.
-    const std::vector<Widget*> shown = shownWidgetsInDrawOrder();
-    const std::vector<Ref<Widget>> targets = pointerTargets(shown);
+    // One sort of the widgets for every pointer of the frame.
+    shownWidgetsInDrawOrder(shown_);
+    pointerTargets(shown_, targets_);
+    const std::vector<Ref<Widget>>& targets = targets_;
     // A locked cursor sits unseen in the middle of the window: it points at nothing.
     const bool locked = input->cursorLock() == CursorLock::Locked;
-    dispatch(locked ? std::vector<Ref<Widget>>{} : targets, kMousePointer, input->pointerPosition(),
-             input->pointerDelta(), input->mouseButtonDownEvenIfClaimed(MouseButton::Left),
+    dispatch(locked ? noTargets_ : targets, kMousePointer, input->pointerPosition(), input->pointerDelta(),
+             input->mouseButtonDownEvenIfClaimed(MouseButton::Left),
              input->mouseButtonUpEvenIfClaimed(MouseButton::Left), true, false);
     std::vector<std::int64_t> seen;
     for (const Touch& t : input->touches()) {
@@ -362,7 +415,8 @@ void UiSystem::beginFrame() {
     for (auto& [id, at] : gone) dispatch(targets, id, at, glm::vec2(0), false, true, false, true);
 
     // The pointers' handlers may have opened or closed screens.
-    navigate(*input, shownWidgetsInDrawOrder());
+    shownWidgetsInDrawOrder(shown_);
+    navigate(*input, shown_);
 }
 
 Widget* UiSystem::focusedControl() const {
@@ -518,21 +572,23 @@ void UiSystem::render() {
         Painter painter(*backend_, *ImGui::GetBackgroundDrawList());
         // World texts first: the interface stands in front of the world.
         if (const Camera* camera = Camera::main(host_)) {
-            host_.walkSceneOrder([&](SceneObject& o) {
-                if (!o.activeInHierarchy()) return false;
-                for (Text3D* t : o.getComponents<Text3D>()) {
-                    glm::vec2 at;
-                    float line = 0;
-                    if (!t->isActiveAndEnabled() || t->text.empty() || !t->placeOnScreen(*camera, &at, &line))
-                        continue;
-                    const glm::vec2 size = measureText(t->text, line);
-                    painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour,
-                                 TextAlignment::MiddleCenter);
-                }
-                return false;
-            });
+            worldTexts_.clear();
+            order_.clear();
+            for (Text3D* t : WidgetRegistry::of(host_).worldTexts)
+                if (!t->text.empty()) worldTexts_.emplace_back(order_.add(host_, t->object()), t);
+            std::sort(worldTexts_.begin(), worldTexts_.end(),
+                      [this](const auto& a, const auto& b) { return order_.before(a.first, b.first); });
+            for (const auto& [place, t] : worldTexts_) {
+                glm::vec2 at;
+                float line = 0;
+                if (!t->placeOnScreen(*camera, &at, &line)) continue;
+                const glm::vec2 size = measureText(t->text, line);
+                painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour,
+                             TextAlignment::MiddleCenter);
+            }
         }
-        for (Widget* w : shownWidgetsInDrawOrder()) w->draw(painter);
+        shownWidgetsInDrawOrder(shown_);
+        for (Widget* w : shown_) w->draw(painter);
         if (const Widget* c = control_.get(); highlight_ && c && c->shown()) {
             const float width = std::max(2.0f, 3.0f * c->canvas()->scaleFactor());
             const UiRect r = c->rect();

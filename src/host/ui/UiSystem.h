@@ -50,6 +50,7 @@ namespace gm {
 
 class Input;
 class LevelLibrary;
+class Text3D;
 class Widget;
 class Window;
 
@@ -77,6 +78,9 @@ public:
     Widget* focusedControl() const;
     // The focus outline is drawn.
     bool focusHighlighted() const;
+    // The widgets that show, in the order they are drawn (later ones on top): by their canvases'
+    // sortOrder, then in scene order.
+    std::vector<Widget*> shownWidgets() const;
     // The labels of the last GUI pass, in the order drawn.
     const std::vector<GuiLabel>& guiLabels() const { return gui_.labels(); }
     GuiPass& gui() { return gui_; }
@@ -103,14 +107,47 @@ private:
                   glm::vec2 delta, bool down, bool up, bool present, bool cancelled);
     // The topmost of `widgets` (in draw order) that takes the pointer at the point.
     static SceneObject* hitTest(const std::vector<Ref<Widget>>& widgets, glm::vec2 screenPoint);
-    std::vector<Widget*> shownWidgetsInDrawOrder() const;
+    // The registered widgets that show, in draw order, into `out`.
+    void shownWidgetsInDrawOrder(std::vector<Widget*>& out) const;
     // Of the shown widgets, those a pointer can reach: none below the topmost modal canvas in use.
-    static std::vector<Ref<Widget>> pointerTargets(const std::vector<Widget*>& shown);
+    static void pointerTargets(const std::vector<Widget*>& shown, std::vector<Ref<Widget>>& out);
     void focus(SceneObject* object);
     bool editingText() const;
     void navigate(Input& input, const std::vector<Widget*>& shown);
 
     static inline UiSystem* current_ = nullptr;
+
+    // Scene order without walking the scene: each object's places from its scene down (the scene's,
+    // its root's among the roots, each child's among its siblings), compared as words are.
+    class SceneOrder {
+    public:
+        struct Span {
+            std::uint32_t begin, end;
+        };
+        void clear();
+        Span add(const Host& host, const SceneObject& object);
+        bool before(Span a, Span b) const;
+
+    private:
+        std::vector<std::uint32_t> places_;
+        std::vector<const SceneObject*> chain_;
+        // The place of each root met in this sort: a level's roots may be thousands of zombies.
+        std::vector<std::pair<const SceneObject*, std::uint32_t>> rootPlaces_;
+    };
+    struct DrawKey {
+        int sortOrder;
+        SceneOrder::Span path;
+        std::uint64_t made;
+        Widget* widget;
+    };
+    // The frame's working lists, kept so that a frame allocates nothing once they have grown.
+    mutable SceneOrder order_;
+    mutable std::vector<DrawKey> keys_;
+    std::vector<Widget*> shown_;
+    std::vector<Ref<Widget>> targets_;
+    std::vector<Ref<Widget>> noTargets_;
+    std::vector<ObjectRef> path_, oldPath_;  // dispatch's, of the pointer being dispatched
+    std::vector<std::pair<SceneOrder::Span, Text3D*>> worldTexts_;
 
     Host& host_;
     std::unique_ptr<Backend> backend_;  // the ImGui context and fonts; GL objects when drawing

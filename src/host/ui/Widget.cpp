@@ -2,12 +2,22 @@
 
 #include "host/core/Host.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/WidgetRegistry.h"
 
 namespace gm {
 
 GM_REGISTER(Widget, "UI.Widget", Component) {
     t.field<&Widget::raycastTarget>("raycastTarget");
     t.field<&Widget::defaultFocus>("defaultFocus");
+}
+
+void Widget::onEnable() {
+    WidgetRegistry::add(WidgetRegistry::of(host()).widgets, this, registrySlot_);
+}
+
+void Widget::onDisable() {
+    WidgetRegistry::remove(WidgetRegistry::of(host()).widgets, registrySlot_);
+    onHide();
 }
 
 UiRect Widget::rect() const {

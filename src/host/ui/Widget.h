@@ -89,9 +89,22 @@ public:
     virtual void focusLost() {}
 
 protected:
+    // A widget is listed for the interface while enabled on an active object; types below it hear
+    // of the rest through onHide.
+    void onEnable() final;
+    void onDisable() final;
+    virtual void onHide() {}
+
     // Runs each binding through the host. A binding without its own argument whose method takes an
     // argument of `dynamic`'s kind gets `dynamic` (a slider's new value, a field's text).
     void runBindings(const std::vector<EventBinding>& bindings, const Value& dynamic = kNoArgument);
+
+private:
+    friend struct WidgetRegistry;
+    friend class UiSystem;
+    static inline std::uint64_t madeSoFar_ = 0;
+    std::uint64_t made_ = ++madeSoFar_;  // components of one object draw in the order they were added
+    std::int32_t registrySlot_ = -1;
 };
 
 }  // namespace gm

@@ -105,6 +105,33 @@ TEST_F(AnimatorTest, MotionReachesItsPoseOnGameTime) {
     }
 }
 
+TEST_F(AnimatorTest, TargetsLetGoRestWhereTheGameLeftThemAndReplacedOnesAreFound) {
+    hold("Aim", {0, 0.2f, 0});
+    clip("Idle", 1, true, {"Other"}, {0}, {{0, 0, 0}}, {{0, 0, 0}});
+    make("Other", &gun_);
+    animator_->play("Aim");
+    step(0.1);
+    expectNear(pivot(), kPivotRest + glm::vec3(0, 0.2f, 0));
+    animator_->play("Idle");
+    step(0.02);
+    expectNear(pivot(), kPivotRest);  // nothing animates it now: back to rest
+    // Let go, the game moves it; the next state that takes it starts from there.
+    const glm::vec3 moved{0.3f, 1, 0.5f};
+    pivot_.transform().setLocalPosition(moved);
+    step(0.1);
+    expectNear(pivot(), moved);
+    animator_->play("Aim");
+    step(0.02);
+    expectNear(pivot(), moved + glm::vec3(0, 0.2f, 0));
+
+    // The part is replaced by a new one of the same name: the state moves the new one.
+    host().destroyImmediate(&pivot_);
+    SceneObject& fresh = make("Pivot", &gun_);
+    step(0.02);
+    expectNear(fresh.transform().localPosition(), glm::vec3(0, 0.2f, 0));
+    EXPECT_TRUE(logLines().empty());
+}
+
 TEST_F(AnimatorTest, StandsStillAtTimeScaleZero) {
     animator_->play("Fire");
     step(0.03);
