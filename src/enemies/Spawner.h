@@ -33,8 +33,8 @@ public:
     float timeBetweenSpawns = 0.5f;  // game seconds between spawns, and before the first; >= 0.02
     gm::TemplateRef SpawnThis;       // the zombie template
     bool spawneroffon = false;       // set by SpawnerOff; tells SpawnerOn to start again
-    bool spawn = false;            // the switch; the level data sets it for spawners that run from the start
-    std::int32_t RandomValue = 0;  // the candidate drawn last, 1 to 4
+    bool spawn = false;              // the switch; set in the level data for spawners that run at once
+    std::int32_t RandomValue = 0;    // the candidate drawn last, 1 to 4
     gm::ObjectRef spawnLocationOrg;  // candidate 1
     gm::ObjectRef spawnLocation;     // the spawn point that jumps
     gm::ObjectRef spawnLocation1;    // candidates 2 to 4

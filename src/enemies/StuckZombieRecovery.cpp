@@ -74,9 +74,9 @@ void StuckZombieRecovery::onDisable() {
 void StuckZombieRecovery::CheckStuck() {
     if (object().compareTag(tag::DeadGhoul)) return;
     if (offMesh()) {
-        recover("was off the navigation mesh");
+        recover(true);
     } else if (stuckChasing()) {
-        recover("came no closer for " + game::shortestDecimal(stuckSeconds) + " s");
+        recover(false);
     }
 }
 
@@ -117,7 +117,7 @@ void StuckZombieRecovery::restartCount() {
     stuckFor_ = 0;
 }
 
-void StuckZombieRecovery::recover(const std::string& why) {
+void StuckZombieRecovery::recover(bool wasOffMesh) {
     const gm::NavMesh* mesh = builtMesh(host());
     const glm::vec3 from = transform().position();
     const gm::Component* best = nullptr;
@@ -139,6 +139,8 @@ void StuckZombieRecovery::recover(const std::string& why) {
     if (!agent || !agent->isActiveAndEnabled() || !agent->warp(to)) transform().setPosition(to);
     restartCount();
     ++recoveries;
+    const std::string why = wasOffMesh ? std::string("was off the navigation mesh")
+                                       : "came no closer for " + game::shortestDecimal(stuckSeconds) + " s";
     host().log().info("Zombie \"" + object().path() + "\" " + why + ": moved to spawn point \"" +
                       best->object().path() + "\"");
 }

@@ -48,7 +48,8 @@ private:
     bool stuckChasing();
     bool chasing() const;
     void restartCount();
-    void recover(const std::string& why);
+    // Nothing is built (no text, no allocation) unless the zombie is moved.
+    void recover(bool wasOffMesh);
     float setting(const char* name, float value, float least, float fallback) const;
 
     gm::Ref<gm::NavMeshAgent> agent_;
