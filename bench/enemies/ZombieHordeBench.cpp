@@ -31,6 +31,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -257,6 +258,10 @@ struct GameLevel {
     SceneObject* player = nullptr;
 
     GameLevel() {
+        // As BigScene's PhysicsSettings: the zombies' sensor volumes (layer 2) meet neither each other
+        // nor the map and the zombies' bodies (layer 8), only the player.
+        physics.setLayerCollision(2, 8, false);
+        physics.setLayerCollision(2, 2, false);
         for (const Box& b : graveyard()) {
             SceneObject* o = host.createObject("Grave");
             o->transform().setPosition(b.centre);
@@ -315,8 +320,11 @@ void hordeGame(benchmark::State& state, int count) {
         state.SkipWithError("the horde did not take the field");
         return;
     }
-    if (!level.sink.lines.empty()) {
-        state.SkipWithError(("the horde wrote to the log: " + level.sink.lines.front().text).c_str());
+    // The zombies' own info lines ("Not in range") are theirs to write; an error line is a fault.
+    const auto error = std::find_if(level.sink.lines.begin(), level.sink.lines.end(),
+                                    [](const LogLine& l) { return l.level == LogLevel::Error; });
+    if (error != level.sink.lines.end()) {
+        state.SkipWithError(("the horde wrote an error line: " + error->text).c_str());
         return;
     }
 
