@@ -110,6 +110,9 @@ TEST_F(DamageTemplatesTest, EachZombieIsShotDownAndCreditedByItsKind) {
             EXPECT_FALSE(d->activeSelf()) << drop;
         }
         EXPECT_EQ(shotAt(at, 1.3f), &zombie) << "the receiver sits on the collider a shot hits";
+        ASSERT_TRUE(damage->_audioSource);
+        EXPECT_NE(damage->_audioSource.get(), zombie.getComponent<AudioSource>())
+            << "its hurt and death sounds are not on the voice, which the zombie-voice switch mutes";
 
         const std::int32_t before = keeper_->score;
         hit(zombie, c.health - 2.5f);
