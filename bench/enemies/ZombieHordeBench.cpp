@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "LevelSupport.h"
 #include "core/GetReferences.h"
 #include "host/ai/MovementController.h"
 #include "host/audio/Audio.h"
@@ -48,6 +49,7 @@
 #include "host/input/Input.h"
 #include "host/level/LevelLibrary.h"
 #include "host/level/Template.h"
+#include "host/nav/ChaseSupport.h"
 #include "host/nav/NavMesh.h"
 #include "host/nav/NavMeshAgent.h"
 #include "host/nav/NavMeshStatic.h"
@@ -70,7 +72,6 @@ constexpr float kSightRange = 12;     // m
 constexpr float kChestHeight = 1.2;   // m above the feet
 constexpr float kGraveyardHalf = 40;  // m
 constexpr float kSpacing = 1.5f;      // m between zombies at the start
-constexpr float kSearchExtents[3] = {2, 4, 2};
 const char* const kTemplates[] = {"ZombieGhoul", "ZombieFire", "ZombieSlime"};
 
 glm::vec3 gPlayer{0};
@@ -235,25 +236,13 @@ struct FrameSplit final : FrameObserver {
 };
 
 struct GameLevel {
-    static HostOptions options(CapturingLogSink& sink) {
-        HostOptions o;
-        o.logSink = &sink;
-        return o;
-    }
-    static AudioOptions audioOptions(LevelLibrary& library) {
-        AudioOptions o;
-        o.headless = true;
-        o.library = &library;
-        return o;
-    }
-
     CapturingLogSink sink;
-    Host host{options(sink)};
+    Host host{capturedLog(sink)};
     LevelLibrary library{GRAVEMOOR_SOURCE_ASSETS};
     PhysicsWorld physics{host};
     NavMesh nav{host};
     Input input{host};
-    Audio audio{host, audioOptions(library)};
+    Audio audio{host, silentAudio(library)};
     UiSystem ui{host};
     SceneObject* player = nullptr;
 
@@ -429,22 +418,13 @@ void hordeRaw(benchmark::State& state, int count) {
     const std::vector<glm::vec3> spawns = spawnPoints(count, graveyard());
     BulletGraveyard bullet(spawns, body->radius, body->height, body->centre.y);
 
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(count, level.nav.builtSettings().agentRadius, level.nav.detourMesh());
-    NavMesh::configureAvoidance(*crowd);
     dtCrowdAgentParams params{};
     params.radius = agentShape->radius;
     params.height = agentShape->height;
     params.maxAcceleration = agentShape->acceleration;
     params.maxSpeed = mover ? mover->movementSpeed : agentShape->speed;
-    NavMesh::configureSteering(params);
+    dtCrowd* crowd = chase::directCrowd(level.nav, spawns, params);
     const dtQueryFilter filter;
-    for (glm::vec3 at : spawns) {
-        dtPolyRef poly = 0;
-        float onMesh[3];
-        crowd->getNavMeshQuery()->findNearestPoly(&at.x, kSearchExtents, &filter, &poly, onMesh);
-        crowd->addAgent(onMesh, &params);
-    }
     const int perFrame = level.nav.builtSettings().pathRequestsPerFrame;
     int next = 0;
     int sightings = 0;
@@ -468,7 +448,7 @@ void hordeRaw(benchmark::State& state, int count) {
         }
         dtPolyRef poly = 0;
         float onMesh[3];
-        crowd->getNavMeshQuery()->findNearestPoly(&gPlayer.x, kSearchExtents, &filter, &poly, onMesh);
+        crowd->getNavMeshQuery()->findNearestPoly(&gPlayer.x, chase::kSearchExtents, &filter, &poly, onMesh);
         for (int i = 0; i < perFrame; ++i, next = (next + 1) % count)
             crowd->requestMoveTarget(next, poly, onMesh);
         crowd->update(static_cast<float>(kFrameSeconds), nullptr);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "LevelSupport.h"
 #include "core/GetReferences.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
@@ -34,24 +35,12 @@ constexpr double kFrameSeconds = 0.02;
 constexpr int kWarmUpFrames = 100;
 
 struct PlayerLevel {
-    static HostOptions options(CapturingLogSink& sink) {
-        HostOptions o;
-        o.logSink = &sink;
-        return o;
-    }
-    static AudioOptions audioOptions(LevelLibrary& library) {
-        AudioOptions o;
-        o.headless = true;
-        o.library = &library;
-        return o;
-    }
-
     CapturingLogSink sink;
-    Host host{options(sink)};
+    Host host{capturedLog(sink)};
     LevelLibrary library{GRAVEMOOR_SOURCE_ASSETS};
     PhysicsWorld physics{host};
     Input input{host};
-    Audio audio{host, audioOptions(library)};
+    Audio audio{host, silentAudio(library)};
     SceneObject* player = nullptr;
 
     explicit PlayerLevel(bool withPlayer) {

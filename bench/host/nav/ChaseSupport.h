@@ -46,19 +46,14 @@ inline std::vector<glm::vec3> spawnPoints(int count) {
     return out;
 }
 
-// A DetourCrowd on `nav`'s built mesh with one agent at each spawn point, steered as NavMesh steers
-// its own (avoidance sampling, update flags, query ranges, separation) with NavMeshAgent's defaults
-// but `radius` (metres). The caller frees it with dtFreeCrowd.
-inline dtCrowd* directCrowd(const NavMesh& nav, const std::vector<glm::vec3>& spawns, float radius) {
+// A DetourCrowd on `nav`'s built mesh with one agent of `params` at each spawn point, steered as
+// NavMesh steers its own (avoidance sampling, update flags, query ranges, separation). The caller
+// frees it with dtFreeCrowd.
+inline dtCrowd* directCrowd(const NavMesh& nav, const std::vector<glm::vec3>& spawns,
+                            dtCrowdAgentParams params) {
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(static_cast<int>(spawns.size()), nav.builtSettings().agentRadius, nav.detourMesh());
     NavMesh::configureAvoidance(*crowd);
-    const NavMeshAgent defaults;
-    dtCrowdAgentParams params{};
-    params.radius = radius;
-    params.height = defaults.height;
-    params.maxAcceleration = defaults.acceleration;
-    params.maxSpeed = defaults.speed;
     NavMesh::configureSteering(params);
     const dtQueryFilter filter;
     for (glm::vec3 at : spawns) {
@@ -68,6 +63,17 @@ inline dtCrowd* directCrowd(const NavMesh& nav, const std::vector<glm::vec3>& sp
         crowd->addAgent(onMesh, &params);
     }
     return crowd;
+}
+
+// The same with NavMeshAgent's defaults but `radius` (metres).
+inline dtCrowd* directCrowd(const NavMesh& nav, const std::vector<glm::vec3>& spawns, float radius) {
+    const NavMeshAgent defaults;
+    dtCrowdAgentParams params{};
+    params.radius = radius;
+    params.height = defaults.height;
+    params.maxAcceleration = defaults.acceleration;
+    params.maxSpeed = defaults.speed;
+    return directCrowd(nav, spawns, params);
 }
 
 // The host's path request budget, kept directly: `perFrame` agents sent to the mesh point nearest

@@ -31,6 +31,7 @@
 
 #include "BenchSupport.h"
 #include "ChaseSupport.h"
+#include "LevelSupport.h"
 #include "host/core/Host.h"
 #include "host/core/Register.h"
 #include "host/nav/NavMesh.h"
@@ -77,13 +78,8 @@ GM_REGISTER(HordeChaser, "Bench.HordeChaser", Component) {}
 
 // The host with its physics and navigation, and the level: collider boxes marked for navigation.
 struct HostLevel {
-    static HostOptions options(CapturingLogSink& sink) {
-        HostOptions o;
-        o.logSink = &sink;
-        return o;
-    }
     CapturingLogSink sink;
-    Host host{options(sink)};
+    Host host{capturedLog(sink)};
     PhysicsWorld physics{host};
     NavMesh nav{host};
 

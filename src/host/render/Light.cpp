@@ -15,10 +15,10 @@ GM_REGISTER(Light, "Light", Component) {
 }
 
 void Light::onEnable() {
-    RenderRegistry::add(RenderRegistry::of(host()).lights, this, registrySlot_);
+    slotlist::add(RenderRegistry::of(host()).lights, this, registrySlot_);
 }
 void Light::onDisable() {
-    RenderRegistry::remove(RenderRegistry::of(host()).lights, registrySlot_);
+    slotlist::remove(RenderRegistry::of(host()).lights, registrySlot_);
 }
 
 }  // namespace gm

@@ -15,6 +15,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Register.h"
+#include "host/core/SlotList.h"
 
 namespace gm {
 
@@ -38,7 +39,8 @@ protected:
     void onDisable() override;
 
 private:
-    friend struct RenderRegistry;
+    template <class T>
+    friend void slotlist::remove(std::vector<T*>& list, std::int32_t& slot);  // keeps registrySlot_
     std::int32_t registrySlot_ = -1;
 };
 

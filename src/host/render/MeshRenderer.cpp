@@ -44,10 +44,10 @@ MeshFilter* MeshRenderer::filter() {
 }
 
 void MeshRenderer::onEnable() {
-    RenderRegistry::add(RenderRegistry::of(host()).renderers, this, registrySlot_);
+    slotlist::add(RenderRegistry::of(host()).renderers, this, registrySlot_);
 }
 void MeshRenderer::onDisable() {
-    RenderRegistry::remove(RenderRegistry::of(host()).renderers, registrySlot_);
+    slotlist::remove(RenderRegistry::of(host()).renderers, registrySlot_);
 }
 
 }  // namespace gm

@@ -18,6 +18,7 @@
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
 #include "host/core/Register.h"
+#include "host/core/SlotList.h"
 #include "host/core/Value.h"
 
 namespace gm {
@@ -47,7 +48,8 @@ protected:
     void onDisable() override;
 
 private:
-    friend struct RenderRegistry;
+    template <class T>
+    friend void slotlist::remove(std::vector<T*>& list, std::int32_t& slot);  // keeps registrySlot_
     std::int32_t registrySlot_ = -1;
     Ref<MeshFilter> filter_;
     std::vector<std::pair<std::string, glm::vec2>> otherOffsets_;

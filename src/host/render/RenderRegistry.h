@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/core/SlotList.h"
+
 namespace gm {
 
 class Host;
@@ -19,23 +21,6 @@ struct RenderRegistry {
     std::vector<Camera*> cameras;          // in the order they were enabled
 
     static RenderRegistry& of(const Host& host);
-
-    // Unordered lists keep each member's place in `slot` (-1 when absent) for a constant-time removal.
-    template <class T>
-    static void add(std::vector<T*>& list, T* item, std::int32_t& slot) {
-        if (slot >= 0) return;
-        slot = static_cast<std::int32_t>(list.size());
-        list.push_back(item);
-    }
-    template <class T>
-    static void remove(std::vector<T*>& list, std::int32_t& slot) {
-        if (slot < 0) return;
-        T* last = list.back();
-        list[static_cast<std::size_t>(slot)] = last;
-        last->registrySlot_ = slot;
-        list.pop_back();
-        slot = -1;
-    }
 };
 
 }  // namespace gm

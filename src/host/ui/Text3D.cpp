@@ -29,11 +29,11 @@ bool Text3D::placeOnScreen(const Camera& camera, glm::vec2* point, float* lineHe
 }
 
 void Text3D::onEnable() {
-    WidgetRegistry::add(WidgetRegistry::of(host()).worldTexts, this, registrySlot_);
+    slotlist::add(WidgetRegistry::of(host()).worldTexts, this, registrySlot_);
 }
 
 void Text3D::onDisable() {
-    WidgetRegistry::remove(WidgetRegistry::of(host()).worldTexts, registrySlot_);
+    slotlist::remove(WidgetRegistry::of(host()).worldTexts, registrySlot_);
 }
 
 }  // namespace gm

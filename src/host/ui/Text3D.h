@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/core/Register.h"
+#include "host/core/SlotList.h"
 
 namespace gm {
 
@@ -33,7 +34,8 @@ protected:
     void onDisable() override;
 
 private:
-    friend struct WidgetRegistry;
+    template <class T>
+    friend void slotlist::remove(std::vector<T*>& list, std::int32_t& slot);  // keeps registrySlot_
     std::int32_t registrySlot_ = -1;
 };
 

@@ -12,11 +12,11 @@ GM_REGISTER(Widget, "UI.Widget", Component) {
 }
 
 void Widget::onEnable() {
-    WidgetRegistry::add(WidgetRegistry::of(host()).widgets, this, registrySlot_);
+    slotlist::add(WidgetRegistry::of(host()).widgets, this, registrySlot_);
 }
 
 void Widget::onDisable() {
-    WidgetRegistry::remove(WidgetRegistry::of(host()).widgets, registrySlot_);
+    slotlist::remove(WidgetRegistry::of(host()).widgets, registrySlot_);
     onHide();
 }
 

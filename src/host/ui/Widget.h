@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/core/Register.h"
+#include "host/core/SlotList.h"
 #include "host/ui/Canvas.h"
 
 namespace gm {
@@ -100,7 +101,8 @@ protected:
     void runBindings(const std::vector<EventBinding>& bindings, const Value& dynamic = kNoArgument);
 
 private:
-    friend struct WidgetRegistry;
+    template <class T>
+    friend void slotlist::remove(std::vector<T*>& list, std::int32_t& slot);  // keeps registrySlot_
     friend class UiSystem;
     static inline std::uint64_t madeSoFar_ = 0;
     std::uint64_t made_ = ++madeSoFar_;  // components of one object draw in the order they were added

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/core/SlotList.h"
+
 namespace gm {
 
 class Host;
@@ -17,23 +19,6 @@ struct WidgetRegistry {
     std::vector<Text3D*> worldTexts;
 
     static WidgetRegistry& of(const Host& host);
-
-    // Each member keeps its place in `slot` (-1 when absent) for a constant-time removal.
-    template <class T>
-    static void add(std::vector<T*>& list, T* item, std::int32_t& slot) {
-        if (slot >= 0) return;
-        slot = static_cast<std::int32_t>(list.size());
-        list.push_back(item);
-    }
-    template <class T>
-    static void remove(std::vector<T*>& list, std::int32_t& slot) {
-        if (slot < 0) return;
-        T* last = list.back();
-        list[static_cast<std::size_t>(slot)] = last;
-        last->registrySlot_ = slot;
-        list.pop_back();
-        slot = -1;
-    }
 };
 
 }  // namespace gm
