@@ -7,17 +7,18 @@
 //   game          Host::frame. The graveyard is an 80 x 80 m floor with 12 x 12 graves (a 0.9 x 1.0 x
 //                 2.2 m slab each, 6 m apart) and four 4 x 3 x 4 m vaults, all colliders marked
 //                 NavMeshStatic, from which the navigation mesh is built. The player (tag "Player") is a
-//                 capsule on a kinematic body walking a 14 m circle at 2 m/s. Every zombie also carries
-//                 a Bench.HordeSight, standing in for the sight sensor until the zombies carry theirs:
-//                 it sends the zombie's movement controller after the player and casts one ray a frame
-//                 from its chest towards the player, at most 12 m, past its own capsule.
+//                 capsule on a kinematic body walking a 14 m circle at 2 m/s. The zombies run their own
+//                 AI: pursuit of the player, the sight cone sensor's look every fixed step (its ray only
+//                 for a player within 8 m and the cone), the battle behaviour once seen, the attacks.
 //   baseline_raw  the floor: a btDiscreteDynamicsWorld with the same boxes and one kinematic capsule per
 //                 zombie (its size read from the template), a dtCrowd on the same mesh with the
 //                 template's agent settings and the host's steering, the same path requests per frame;
 //                 a frame is the capsules placed where the crowd put the agents, one stepSimulation,
-//                 the same rays through btCollisionWorld::rayTest, the requests, one dtCrowd::update.
-// Zombies start spread over the graveyard 1.5 m apart; both variants run 200 frames untimed, then time
-// the next 100 (4 to 6 s into the chase), each repetition from the start.
+//                 the sight rays of the zombies that have the player within their cone and sight range
+//                 (facing where they walk) through btCollisionWorld::rayTest, the requests, one
+//                 dtCrowd::update.
+// Zombies start 1.5 m apart round the middle of the graveyard; both variants run 200 frames untimed, then
+// time the next 100 (4 to 6 s into the chase), each repetition from the start.
 //
 // Counters of `game` (ms per frame): components_ms (start, fixed, update and late passes, due calls,
 // GUI pass, less the rays they cast), rays_ms, physics_ms (the step), crowd_ms (the navigation
@@ -42,6 +43,8 @@
 #include "BenchSupport.h"
 #include "LevelSupport.h"
 #include "core/GetReferences.h"
+#include "enemies/ai/Player.h"
+#include "enemies/ai/VisionConeSensor.h"
 #include "host/ai/MovementController.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
@@ -68,8 +71,9 @@ namespace {
 constexpr double kFrameSeconds = 0.02;
 constexpr int kWarmUpFrames = 200;
 constexpr int kTimedFrames = 100;
-constexpr float kSightRange = 12;     // m
-constexpr float kChestHeight = 1.2;   // m above the feet
+constexpr float kSightRange = 8;      // m, as the templates' sight sphere
+constexpr float kEyeHeight = 1.6f;    // m above the feet, as the templates' eyes
+constexpr float kHalfCone = 55;       // degrees, half the sensor's field of view
 constexpr float kGraveyardHalf = 40;  // m
 constexpr float kSpacing = 1.5f;      // m between zombies at the start
 const char* const kTemplates[] = {"ZombieGhoul", "ZombieFire", "ZombieSlime"};
@@ -108,47 +112,22 @@ bool clearOfGraves(glm::vec3 p, const std::vector<Box>& boxes) {
     return true;
 }
 
-// Where the zombies start: a grid 1.5 m apart over the graveyard, row by row, clear of every box.
+// Where the zombies start: the points of a grid 1.5 m apart nearest the middle of the graveyard, clear
+// of every box, so that for every N the horde stands as dense and round the player's walk.
 std::vector<glm::vec3> spawnPoints(int count, const std::vector<Box>& boxes) {
-    std::vector<glm::vec3> out;
+    std::vector<glm::vec3> grid;
     const int perRow = static_cast<int>((2 * kGraveyardHalf - 2) / kSpacing);
-    for (int k = 0; static_cast<int>(out.size()) < count && k < perRow * perRow; ++k) {
-        const glm::vec3 p{-kGraveyardHalf + 1 + kSpacing * static_cast<float>(k % perRow), 0,
-                          -kGraveyardHalf + 1 + kSpacing * static_cast<float>(k / perRow)};
-        if (clearOfGraves(p, boxes)) out.push_back(p);
+    const float first = -kSpacing * static_cast<float>(perRow - 1) / 2;
+    for (int k = 0; k < perRow * perRow; ++k) {
+        const glm::vec3 p{first + kSpacing * static_cast<float>(k % perRow), 0,
+                          first + kSpacing * static_cast<float>(k / perRow)};
+        if (clearOfGraves(p, boxes)) grid.push_back(p);
     }
-    return out;
+    std::stable_sort(grid.begin(), grid.end(),
+                     [](glm::vec3 a, glm::vec3 b) { return glm::dot(a, a) < glm::dot(b, b); });
+    grid.resize(std::min(grid.size(), static_cast<std::size_t>(count)));
+    return grid;
 }
-
-glm::vec3 sightDirection(glm::vec3 feet) {
-    const glm::vec3 to{gPlayer.x - feet.x, 0, gPlayer.z - feet.z};
-    return glm::length(to) > 1e-3f ? to : glm::vec3(0, 0, 1);
-}
-
-float sightLength(glm::vec3 feet) {
-    return std::min(kSightRange, glm::length(sightDirection(feet)));
-}
-
-class HordeSight : public Component {
-    GM_COMPONENT(HordeSight)
-public:
-    int sightings = 0;
-
-protected:
-    void onStart() override { mover_ = object().getComponent<ai::MovementController>(); }
-    void onUpdate() override {
-        if (ai::MovementController* m = mover_.get()) m->setTargetPosition(gPlayer);
-        const glm::vec3 feet = transform().position();
-        if (PhysicsWorld::current()->raycast(feet + glm::vec3(0, kChestHeight, 0), sightDirection(feet),
-                                             sightLength(feet), PhysicsWorld::kDefaultRaycastLayers,
-                                             QueryTriggers::Ignore, &object()))
-            ++sightings;
-    }
-
-private:
-    Ref<ai::MovementController> mover_;
-};
-GM_REGISTER(HordeSight, "Bench.HordeSight", Component) {}
 
 // The HUD's live-zombie counter: each zombie reports its spawn to the canvas.
 class HordeCounter : public Component {
@@ -207,6 +186,14 @@ ChaseLook chaseLook(Host& host, SceneObject& player, const std::vector<SceneObje
             walking ? jitter / static_cast<double>(walking) : 0};
 }
 
+// How far the zombies have come from where they started, on average: a live horde walks.
+double meanWalked(const std::vector<SceneObject*>& zombies, const std::vector<glm::vec3>& starts) {
+    double sum = 0;
+    for (std::size_t i = 0; i < zombies.size(); ++i)
+        sum += glm::distance(zombies[i]->transform().position(), starts[i]);
+    return zombies.empty() ? 0 : sum / static_cast<double>(zombies.size());
+}
+
 double heapInUseKb() {
     const struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
@@ -247,10 +234,12 @@ struct GameLevel {
     SceneObject* player = nullptr;
 
     GameLevel() {
-        // As BigScene's PhysicsSettings: the zombies' sensor volumes (layer 2) meet neither each other
-        // nor the map and the zombies' bodies (layer 8), only the player.
+        // As BigScene's PhysicsSettings: the volumes on layer 2 (the drops) meet neither each other nor
+        // the map and the zombies (layer 8), only the player; and the zombies' own volumes (the slime's
+        // reach) meet only the player, not the horde round them.
         physics.setLayerCollision(2, 8, false);
         physics.setLayerCollision(2, 2, false);
+        physics.setLayerCollision(8, 8, false);
         for (const Box& b : graveyard()) {
             SceneObject* o = host.createObject("Grave");
             o->transform().setPosition(b.centre);
@@ -264,6 +253,7 @@ struct GameLevel {
         capsule->height = 1.8f;
         capsule->centre = {0, 0.9f, 0};
         player->addComponent<RigidBody>()->isKinematic = true;
+        player->addComponent<Player>();  // what the zombies' pursuit and battle behaviours run after
         // The HUD with its live-zombie counter, where the zombies report.
         SceneObject* hud = host.createObject("HUD");
         hud->addComponent<Canvas>();
@@ -287,13 +277,11 @@ void hordeGame(benchmark::State& state, int count) {
     }
     level.host.frame(kFrameSeconds);  // the mesh is built
     const double heapBefore = heapInUseKb();
-    std::vector<HordeSight*> sights;
     std::vector<SceneObject*> zombies;
     const std::vector<glm::vec3> spawns = spawnPoints(count, graveyard());
     for (std::size_t i = 0; i < spawns.size(); ++i) {
         SceneObject* z =
             templates[i % templates.size()]->instantiate(level.host, spawns[i], glm::quat(1, 0, 0, 0));
-        sights.push_back(z->addComponent<HordeSight>());
         zombies.push_back(z);
     }
     double time = 0;
@@ -303,9 +291,8 @@ void hordeGame(benchmark::State& state, int count) {
         level.host.frame(kFrameSeconds);
     }
     const double kbPerZombie = (heapInUseKb() - heapBefore) / static_cast<double>(count);
-    int sightings = 0;
-    for (const HordeSight* s : sights) sightings += s->sightings;
-    if (static_cast<int>(spawns.size()) != count || level.nav.agentCount() != count || sightings == 0) {
+    if (static_cast<int>(spawns.size()) != count || level.nav.agentCount() != count ||
+        !(meanWalked(zombies, spawns) > 1)) {
         state.SkipWithError("the horde did not take the field");
         return;
     }
@@ -346,6 +333,11 @@ void hordeGame(benchmark::State& state, int count) {
     state.counters["ui_ms"] = ms(split.uiNs);
     state.counters["other_ms"] = ms(split.other);
     state.counters["kb_per_zombie"] = kbPerZombie;
+    int seeing = 0;
+    for (const SceneObject* z : zombies)
+        if (const auto* eyes = z->getComponentInChildren<VisionConeSensor>(); eyes && eyes->IsTriggered())
+            ++seeing;
+    state.counters["seeing"] = seeing;
     const ChaseLook look = chaseLook(level.host, *level.player, zombies, time);
     state.counters["overlap_pct"] = look.overlapPct;
     state.counters["jitter_deg"] = look.jitterDeg;
@@ -437,11 +429,19 @@ void hordeRaw(benchmark::State& state, int count) {
         }
         bullet.world.stepSimulation(static_cast<btScalar>(kFrameSeconds), 0);
         for (int i = 0; i < count; ++i) {
-            const float* p = crowd->getAgent(i)->npos;
-            const glm::vec3 feet{p[0], p[1], p[2]};
-            const glm::vec3 dir = glm::normalize(sightDirection(feet));
-            const btVector3 from(p[0], p[1] + kChestHeight, p[2]);
-            const btVector3 to = from + detail::toBt(dir) * sightLength(feet);
+            const dtCrowdAgent* agent = crowd->getAgent(i);
+            const glm::vec3 eyes{agent->npos[0], agent->npos[1] + kEyeHeight, agent->npos[2]};
+            const glm::vec3 target = gPlayer + glm::vec3(0, 0.9f, 0);
+            const glm::vec3 nearest =
+                glm::clamp(eyes, gPlayer - glm::vec3(0.4f, 0, 0.4f), gPlayer + glm::vec3(0.4f, 1.8f, 0.4f));
+            if (glm::distance(nearest, eyes) > kSightRange) continue;
+            const glm::vec3 dir = glm::normalize(target - eyes);
+            glm::vec3 forward{agent->vel[0], 0, agent->vel[2]};
+            forward = glm::length(forward) > 0.1f ? glm::normalize(forward) : dir;
+            if (glm::degrees(std::acos(std::clamp(glm::dot(dir, forward), -1.0f, 1.0f))) >= kHalfCone)
+                continue;
+            const btVector3 from = detail::toBt(eyes);
+            const btVector3 to = from + detail::toBt(dir) * kSightRange;
             btCollisionWorld::ClosestRayResultCallback ray(from, to);
             bullet.world.rayTest(from, to, ray);
             sightings += ray.hasHit();

@@ -27,23 +27,33 @@ float VisionConeSensor::range() const {
     return sphere->radius * std::max({scale.x, scale.y, scale.z});
 }
 
-void VisionConeSensor::onTriggerStay(gm::Collider& other) {
-    if (!other.object().compareTag(targetTag) || life_.dead(object())) return;
-    const gm::PhysicsWorld* world = gm::PhysicsWorld::current();
-    // The step's first target collider decides for the step; a second one (the player's own trigger
-    // sphere around its capsule) would only cast the same ray again.
-    const std::uint64_t step = world ? world->stepCount() : 0;
-    if (step == lookedAtStep_) return;
-    lookedAtStep_ = step;
-    if (sees(other)) {
+void VisionConeSensor::onFixedUpdate() {
+    if (life_.dead(object())) return;
+    gm::Collider* target = targetInSphere();
+    if (target && sees(*target)) {
         IsTriggered(true);
     } else {
         triggered = false;
     }
 }
 
-void VisionConeSensor::onTriggerExit(gm::Collider& other) {
-    if (other.object().compareTag(targetTag) && !life_.dead(object())) triggered = false;
+gm::Collider* VisionConeSensor::targetInSphere() const {
+    const gm::PhysicsWorld* world = gm::PhysicsWorld::current();
+    if (!world) return nullptr;
+    const glm::vec3 centre = transform().position();
+    const float r = range();
+    gm::Collider* found = nullptr;
+    for (const gm::SceneObject* o : host().taggedObjects(targetTag)) {
+        if (found) break;
+        if (!o->activeInHierarchy() || !world->layersCollide(object().layer(), o->layer())) continue;
+        o->forEachComponent<gm::Collider>([&](gm::Collider& c) {
+            if (found || !c.enabled()) return;
+            const gm::Bounds b = c.bounds();
+            const glm::vec3 nearest = glm::clamp(centre, b.min, b.max);
+            if (glm::dot(nearest - centre, nearest - centre) <= r * r) found = &c;
+        });
+    }
+    return found;
 }
 
 bool VisionConeSensor::sees(gm::Collider& target) {

@@ -1,8 +1,15 @@
 #pragma once
 // Sees the player: triggered while a collider tagged targetTag is inside the sight sphere (the sphere
-// trigger on its object; its radius is the sight range), within half of fieldOfView of the zombie's
-// forward direction, and the first thing a sight ray towards it meets. Cleared, silently, as soon as
-// one of those fails or the target leaves the sphere.
+// on its object; its radius is the sight range), within half of fieldOfView of the zombie's forward
+// direction, and the first thing a sight ray towards it meets. Cleared, silently, as soon as one of
+// those fails or the target leaves the sphere.
+//
+// The sensor measures the sphere itself, every physics step, against the colliders of the objects
+// carrying targetTag (whose layers meet the sensor's, as a trigger's would): a trigger volume in the
+// physics world would be paired with every body and every other zombie's sphere it overlaps, which in
+// a horde of hundreds costs more than all the rest of the physics. So the zombie templates keep the
+// sphere switched off; switched on it changes nothing but that cost. A target collider is inside when
+// its bounds reach into the sphere.
 //
 // The sensor sits on a child of the zombie: the cone is centred on the zombie's (the parent's)
 // forward, and its apex is the sensor's own position, where the level puts the zombie's eyes. The
@@ -11,11 +18,9 @@
 // inside the zombie's own capsule does not see that capsule (PhysicsWorld rays), so eyes inside the
 // body are fine.
 //
-// Cost: one look per physics step while the target is in the sphere, whatever number of its
-// colliders are (the player brings its capsule and its trigger sphere): the angle first, the ray only
-// inside the cone.
+// Cost: per physics step, a distance test for each target collider; then, for the first one inside,
+// the angle; and only inside the cone the ray.
 
-#include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
 
@@ -48,14 +53,14 @@ public:
 
 protected:
     void onCreate() override;
-    void onTriggerStay(gm::Collider& other) override;
-    void onTriggerExit(gm::Collider& other) override;
+    void onFixedUpdate() override;
 
 private:
+    // The first collider tagged targetTag inside the sight sphere, or nullptr.
+    gm::Collider* targetInSphere() const;
     // Whether the target collider is seen from here now.
     bool sees(gm::Collider& target);
     float range() const;  // metres
 
     ZombieLife life_;
-    std::uint64_t lookedAtStep_ = ~std::uint64_t{0};
 };

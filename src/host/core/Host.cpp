@@ -383,6 +383,12 @@ std::vector<SceneObject*> Host::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+std::span<SceneObject* const> Host::taggedObjects(std::string_view tag) const {
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return {};
+    return it->second;
+}
+
 std::vector<SceneObject*> Host::objectsInSceneOrder() const {
     std::vector<SceneObject*> out;
     out.reserve(objects_.size());

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -124,6 +125,9 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Every object carrying the tag, active or not, building no list (for code that looks every
+    // frame). The view is good until a tag is set or an object destroyed.
+    std::span<SceneObject* const> taggedObjects(std::string_view tag) const;
     template <class T>
     T* findObjectOfType() const {
         T* found = nullptr;

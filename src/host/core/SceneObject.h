@@ -91,6 +91,14 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // visit(T&) for each live component of type T, in the order they were added, building no list
+    // (for code that runs every frame).
+    template <class T, class F>
+    void forEachComponent(F&& visit) const {
+        for (auto& c : components_)
+            if (!c->dead_)
+                if (auto* t = dynamic_cast<T*>(c.get())) visit(*t);
+    }
     Component* getComponent(const TypeInfo& type) const;
     Component* getComponent(std::string_view typeName) const;  // registered name, e.g. "Health"
 

@@ -162,10 +162,12 @@ TEST_F(ProximitySensorTest, OnlyTheTargetLeavingStartsTheForgetting) {
     EXPECT_FALSE(sensor.IsTriggered());
 }
 
-// A zombie at the origin facing +z with a 10 m sight sphere on its eyes; the player 5 m away.
+// A zombie at the origin facing +z with a 10 m sight sphere on its eyes, switched off as the zombie
+// templates have it (the sensor measures it itself); the player 20 m away.
 class VisionConeSensorTest : public ZombieAiFixture {
 protected:
     VisionConeSensorTest() {
+        sensor.sphereCollider->setEnabled(false);
         sensor.Triggered.subscribe<&Listener::onTriggered>(listener);
         frames(1);
     }
@@ -208,6 +210,23 @@ TEST_F(VisionConeSensorTest, SeesWithinHalfItsFieldOfViewAndNotThroughWalls) {
         EXPECT_FALSE(sensor.IsTriggered());
     }
     EXPECT_EQ(listener.heard, 3);  // once for each case seen
+}
+
+TEST_F(VisionConeSensorTest, ReachesAsFarAsTheSphereAndOnlyLayersItMeets) {
+    // The player's capsule is 0.4 m round: its bounds reach into the 10 m sphere from 10.3 m ahead.
+    for (const auto& [metres, seen] : {std::pair{9.5f, true}, {10.3f, true}, {10.5f, false}}) {
+        SCOPED_TRACE(::testing::Message() << metres << " m");
+        you.transform().setPosition({0, 0, metres});
+        step(0.1);
+        EXPECT_EQ(sensor.IsTriggered(), seen);
+    }
+    you.transform().setPosition({0, 0, 5});
+    physics().setLayerCollision(kSensorLayer, you.layer(), false);  // as a trigger would not meet it
+    step(0.1);
+    EXPECT_FALSE(sensor.IsTriggered());
+    physics().setLayerCollision(kSensorLayer, you.layer(), true);
+    step(0.1);
+    EXPECT_TRUE(sensor.IsTriggered());
 }
 
 TEST_F(VisionConeSensorTest, AWallComingBetweenClearsItSilently) {
