@@ -14,110 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
 #include "host/core/Log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using gm::test::Dump;
+using gm::test::play;
+using gm::test::Played;
+using gm::test::unexpectedErrors;
 using nlohmann::json;
-
-// The scene dump of one run, looked up by object path.
-class Dump {
-public:
-    explicit Dump(json scene) : scene_(std::move(scene)) {}
-
-    const json* object(const std::string& path) const {
-        for (const json& o : scene_.at("objects"))
-            if (o.value("path", "") == path) return &o;
-        return nullptr;
-    }
-    const json& fields(const std::string& path, const std::string& type) const {
-        static const json kNone = json::object();
-        if (const json* o = object(path))
-            for (const json& c : o->at("components"))
-                if (c.value("type", "") == type) return c.at("fields");
-        ADD_FAILURE() << "no " << type << " on " << path;
-        return kNone;
-    }
-    bool active(const std::string& path) const {
-        const json* o = object(path);
-        return o && o->value("activeInHierarchy", false);
-    }
-    float position(const std::string& path, int axis) const {
-        const json* o = object(path);
-        return o ? o->at("position").at(axis).get<float>() : NAN;
-    }
-    float yaw(const std::string& path) const {
-        const json* o = object(path);
-        return o ? o->at("rotation").at(1).get<float>() : NAN;
-    }
-
-private:
-    json scene_;
-};
-
-struct Played {
-    int status = -1;
-    std::string log;
-    std::optional<Dump> dump;
-};
-
-// Plays BigScene (or `sceneFile`) headless at 50 frames a second for `seconds` with the script, with
-// a fresh store of settings unless `dataDir` names one to keep.
-Played play(const std::string& script, const std::string& tag, double seconds, const fs::path& sceneFile = {},
-            const fs::path& dataDir = {}) {
-    const fs::path scratch =
-        fs::temp_directory_path() / ("gravemoor-hand-" + tag + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    std::ofstream(scratch / "input.txt") << script;
-    const fs::path dumpFile = scratch / "dump.json";
-    const fs::path logFile = scratch / "game.log";
-    std::vector<std::string> args = {"--headless",
-                                     "--frames",
-                                     std::to_string(static_cast<int>(std::lround(seconds / 0.02))),
-                                     "--fixed-dt",
-                                     "0.02",
-                                     "--seed",
-                                     "7",
-                                     "--data-dir=" + (dataDir.empty() ? scratch / "data" : dataDir).string(),
-                                     "--log=" + logFile.string(),
-                                     "--input-script=" + (scratch / "input.txt").string(),
-                                     "--dump=" + dumpFile.string()};
-    if (sceneFile.empty()) {
-        args.insert(args.begin() + 1, {"--scene", "BigScene"});
-    } else {
-        args.push_back("--scene-file=" + sceneFile.string());
-    }
-    const gm::test::GameRun r = gm::test::runGame(args, scratch);
-    Played out;
-    out.status = r.status;
-    out.log = gm::test::readFile(logFile);
-    EXPECT_EQ(r.status, 0) << r.err;
-    if (fs::exists(dumpFile)) out.dump.emplace(json::parse(gm::test::readFile(dumpFile)));
-    fs::remove_all(scratch);
-    return out;
-}
 
 constexpr const char* kM9 = "Player/PlayerController/M9";
 
-// Error lines other than those of messages nothing answers yet: the score keeper's to the leaderboard
-// when a kill made a new best score by the time the game quits.
-std::string unexpectedErrors(const std::string& log) {
-    static const std::regex known(
-        R"re(error: message "(SetHighScore|OnlyAddHighScoreWhenYouGetANewHighScore)" has no receiver on ".*")re");
-    std::string out;
-    for (const std::string& line : gm::test::splitLines(log))
-        if (line.rfind("error:", 0) == 0 && !std::regex_match(std::string(gm::timesLogged(line).text), known))
-            out += line + "\n";
-    return out;
-}
-
 const std::string& textOf(const Dump& dump, const std::string& path) {
-    static const std::string kNone;
-    const json& f = dump.fields(path, "UI.Text");
-    return f.contains("text") ? f.at("text").get_ref<const std::string&>() : kNone;
+    return dump.textOf(path);
 }
 
 // Each script starts the run from the title card, walks forward for two seconds, turns right, holds the
