@@ -222,9 +222,23 @@ struct FrameSplit final : FrameObserver {
     }
 };
 
+// The zombies' own info lines ("Not in range", "Player in range") are theirs to write, to a file in
+// the game; kept here, each would be an allocation of the harness. An error line is a fault: the
+// first is kept.
+struct ErrorLineSink final : LogSink {
+    std::string firstError;
+    void write(LogLevel level, std::string_view text) override {
+        if (level == LogLevel::Error && firstError.empty()) firstError = text;
+    }
+};
+
 struct GameLevel {
-    CapturingLogSink sink;
-    Host host{capturedLog(sink)};
+    ErrorLineSink sink;
+    Host host{[this] {
+        HostOptions o;
+        o.logSink = &sink;
+        return o;
+    }()};
     LevelLibrary library{GRAVEMOOR_SOURCE_ASSETS};
     PhysicsWorld physics{host};
     NavMesh nav{host};
@@ -296,11 +310,8 @@ void hordeGame(benchmark::State& state, int count) {
         state.SkipWithError("the horde did not take the field");
         return;
     }
-    // The zombies' own info lines ("Not in range") are theirs to write; an error line is a fault.
-    const auto error = std::find_if(level.sink.lines.begin(), level.sink.lines.end(),
-                                    [](const LogLine& l) { return l.level == LogLevel::Error; });
-    if (error != level.sink.lines.end()) {
-        state.SkipWithError(("the horde wrote an error line: " + error->text).c_str());
+    if (!level.sink.firstError.empty()) {
+        state.SkipWithError(("the horde wrote an error line: " + level.sink.firstError).c_str());
         return;
     }
 

@@ -8,7 +8,7 @@
 //   MoneyDrop                            Perks → Score → HighScore.Score
 //   React, React1, React2                BasicDamage at a kill → Score (plain, fire, slime zombie)
 //   DoublePoints, DoublePoints1, DoublePoints2   the same while double points is on
-//   CountOnSpawn / CountOnDeath          BasicDamage → TheCanvas; nothing answers them (error line)
+//   CountOnSpawn / CountOnDeath          BasicDamage → TheCanvas → ZombieCounter (the HUD's live count)
 //   attacksound                          zombie attacks → the zombie's own object → BasicDamage
 //   ApplyDamage(float)                   projectiles → the hit object → UltraRealDamageBase (optional)
 //   DisableRigidAmmo                     BasicAmmoRayCast → own object → BasicAmmoRigidBody (optional)

@@ -16,9 +16,11 @@ GM_REGISTER(Animator, "Animator", Component) {
 }
 
 AnimationClip* Animator::findState(const std::string& name) const {
-    for (AnimationClip* clip : object().getComponents<AnimationClip>())
-        if (clip->name == name) return clip;
-    return nullptr;
+    AnimationClip* found = nullptr;
+    object().forEachComponent<AnimationClip>([&](AnimationClip& clip) {
+        if (!found && clip.name == name) found = &clip;
+    });
+    return found;
 }
 
 bool Animator::play(const std::string& state) {
@@ -92,6 +94,13 @@ void Animator::setBool(const std::string& parameter, bool value) {
 bool Animator::getBool(const std::string& parameter) const {
     auto it = parameters_.find(parameter);
     return it != parameters_.end() && it->second;
+}
+
+// Everything a first change of state would build is built as the object starts: a zombie's first
+// strike in the middle of a wave then costs no more than its next.
+void Animator::onStart() {
+    if (!rulesParsed_) parseRules();
+    object().forEachComponent<AnimationClip>([](AnimationClip& clip) { (void)clip.problem(); });
 }
 
 void Animator::onLateUpdate() {

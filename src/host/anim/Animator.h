@@ -60,6 +60,7 @@ public:
     bool stateEnded() const { return ended_; }
 
 protected:
+    void onStart() override;
     void onLateUpdate() override;
 
 private:

@@ -72,11 +72,21 @@ constexpr std::string_view kRepeatedOpen = " (repeated ";
 constexpr std::string_view kRepeatedClose = " more times)";
 }  // namespace
 
-std::string repeatCountLine(std::string_view text, std::uint64_t repeats) {
-    std::string line(text);
+namespace {
+// Into `line`, whose room is kept: a busy log builds its count lines without allocating.
+void buildRepeatCountLine(std::string& line, std::string_view text, std::uint64_t repeats) {
+    line.assign(text);
     line += kRepeatedOpen;
-    line += std::to_string(repeats);
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), repeats).ptr;
+    line.append(digits, end);
     line += kRepeatedClose;
+}
+}  // namespace
+
+std::string repeatCountLine(std::string_view text, std::uint64_t repeats) {
+    std::string line;
+    buildRepeatCountLine(line, text, repeats);
     return line;
 }
 
@@ -128,7 +138,8 @@ void Log::writeHeld() {
     if (count == 1) {
         sink_->write(lastLevel_, last_);
     } else {
-        sink_->write(lastLevel_, repeatCountLine(last_, count));
+        buildRepeatCountLine(countLine_, last_, count);
+        sink_->write(lastLevel_, countLine_);
     }
 }
 

@@ -98,7 +98,8 @@ private:
 
     std::unique_ptr<StreamLogSink> fallback_;
     LogSink* sink_;
-    std::string last_;  // the text of the run, valid while inRun_
+    std::string last_;       // the text of the run, valid while inRun_
+    std::string countLine_;  // the run's closing line with its count, rebuilt in place
     LogLevel lastLevel_ = LogLevel::Info;
     bool inRun_ = false;
     std::uint64_t held_ = 0;

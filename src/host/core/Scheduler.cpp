@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "host/core/Host.h"
@@ -179,16 +180,69 @@ void Scheduler::destroyLater(ComponentRef component, double delaySeconds) {
 
 // ---- sequences -----------------------------------------------------------------------------------
 
+namespace sequenceframes {
+namespace {
+constexpr std::size_t kStep = 64;
+constexpr std::size_t kClasses = 32;  // frames up to 2 kB are kept
+constexpr std::size_t kKeptPerClass = 512;
+struct Free {
+    Free* next;
+};
+struct Shelf {
+    Free* head = nullptr;
+    std::size_t count = 0;
+};
+thread_local Shelf shelves[kClasses];
+std::size_t classOf(std::size_t bytes) {
+    return (bytes + kStep - 1) / kStep - 1;
+}
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+    const std::size_t c = classOf(bytes);
+    if (c >= kClasses) return ::operator new(bytes);
+    Shelf& shelf = shelves[c];
+    if (Free* f = shelf.head) {
+        shelf.head = f->next;
+        --shelf.count;
+        return f;
+    }
+    return ::operator new((c + 1) * kStep);
+}
+
+void release(void* frame, std::size_t bytes) noexcept {
+    const std::size_t c = classOf(bytes);
+    if (c >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    Shelf& shelf = shelves[c];
+    if (shelf.count >= kKeptPerClass) {
+        ::operator delete(frame);
+        return;
+    }
+    shelf.head = new (frame) Free{shelf.head};
+    ++shelf.count;
+}
+}  // namespace sequenceframes
+
 void Scheduler::start(Component& owner, Name name, Sequence sequence) {
     if (!sequence.valid()) return;
-    const std::string label = name.empty() ? std::string("(unnamed)") : name.text();
     if (owner.destroyed()) return;
     if (!owner.object().activeInHierarchy()) {
+        const std::string label = name.empty() ? std::string("(unnamed)") : name.text();
         host_.log().error("sequence \"" + label + "\" of " + owner.type().name() + " not started: \"" +
                           owner.object().path() + "\" is inactive");
         return;
     }
-    auto r = std::make_unique<Running>();
+    std::unique_ptr<Running> r;
+    if (spareSequences_.empty()) {
+        r = std::make_unique<Running>();
+    } else {
+        r = std::move(spareSequences_.back());
+        spareSequences_.pop_back();
+        *r = Running{};
+    }
     r->owner = ComponentRef(&owner);
     r->ownerRaw = &owner;
     r->name = name;
@@ -265,7 +319,16 @@ std::size_t Scheduler::runningSequences() const {
 
 void Scheduler::sweep() {
     if (runningPasses_ > 0) return;
-    std::erase_if(sequences_, [](const std::unique_ptr<Running>& r) { return !r->handle; });
+    // Finished entries are kept for the next sequences to start, up to a bound.
+    std::size_t kept = 0;
+    for (std::unique_ptr<Running>& r : sequences_) {
+        if (r->handle) {
+            sequences_[kept++] = std::move(r);
+        } else if (spareSequences_.size() < kSpareSequences) {
+            spareSequences_.push_back(std::move(r));
+        }
+    }
+    sequences_.resize(kept);
 }
 
 // ---- passes --------------------------------------------------------------------------------------

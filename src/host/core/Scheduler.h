@@ -119,8 +119,10 @@ private:
     bool fullReported_ = false;  // refusals are silent until the queue drains to half its cap
     std::vector<PendingDestroy> destroys_;
     std::vector<std::unique_ptr<Running>> sequences_;
-    std::vector<DueCall> dueScratch_;          // reused by runDue
-    std::vector<PendingDestroy> dueDestroys_;  // reused by runDue
+    static constexpr std::size_t kSpareSequences = 1024;
+    std::vector<std::unique_ptr<Running>> spareSequences_;  // finished, kept for reuse
+    std::vector<DueCall> dueScratch_;                       // reused by runDue
+    std::vector<PendingDestroy> dueDestroys_;               // reused by runDue
     std::uint64_t nextOrder_ = 0;
     std::uint64_t endPasses_ = 0;
     int runningPasses_ = 0;

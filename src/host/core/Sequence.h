@@ -27,6 +27,14 @@ namespace gm {
 
 class Host;
 
+// Where sequences' coroutine frames live: freed frames are kept by size (in steps of 64 bytes, up to
+// 2 kB, a few hundred of each) and handed out again, so that a zombie starting its attack every
+// second allocates nothing once the first few have run. Larger frames go to the heap. One thread.
+namespace sequenceframes {
+void* allocate(std::size_t bytes);
+void release(void* frame, std::size_t bytes) noexcept;
+}  // namespace sequenceframes
+
 enum class WaitKind : std::uint8_t { None, GameTime, NextFrame, EndOfFrame, Until };
 
 class Sequence {
@@ -39,6 +47,11 @@ public:
         bool (*untilTest)(void*) = nullptr;  // Until: resume once untilTest(untilContext) holds
         void* untilContext = nullptr;
         std::exception_ptr failure;
+
+        static void* operator new(std::size_t bytes) { return sequenceframes::allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            sequenceframes::release(frame, bytes);
+        }
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

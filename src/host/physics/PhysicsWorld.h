@@ -152,6 +152,7 @@ private:
     // The matrix in force from the code's and the enabled settings'; re-admits every pair if it changed.
     void updateMatrix();
     void markDirty(SceneObject& object);
+    Entry& entryFor(SceneObject& object);  // its entry, made when it has none
     void setDirty(Entry& e);
     void buildPending();
     void teardown(Entry& e);

@@ -16,12 +16,7 @@ using detail::toBt;
 using detail::toGlm;
 
 void PhysicsWorld::add(Collider& c) {
-    auto& slot = impl_->entries[&c.object()];
-    if (!slot) {
-        slot = std::make_unique<Entry>();
-        slot->object = &c.object();
-    }
-    Entry& e = *slot;
+    Entry& e = entryFor(c.object());
     // Built at the next sync, from the fields as they are then (they are often set after adding).
     c.shape_.reset();
     c.registered_ = true;
@@ -31,14 +26,22 @@ void PhysicsWorld::add(Collider& c) {
 }
 
 void PhysicsWorld::add(RigidBody& b) {
-    auto& slot = impl_->entries[&b.object()];
+    Entry& e = entryFor(b.object());
+    b.registered_ = true;
+    e.body = &b;
+    setDirty(e);
+}
+
+PhysicsWorld::Entry& PhysicsWorld::entryFor(SceneObject& object) {
+    auto& slot = impl_->entries[&object];
     if (!slot) {
         slot = std::make_unique<Entry>();
-        slot->object = &b.object();
+        slot->object = &object;
+        // Room for its pairs now, as the object comes, rather than when it first touches something
+        // in the middle of play (a zombie reaching the player).
+        slot->pairs.reserve(Impl::kListRoom);
     }
-    b.registered_ = true;
-    slot->body = &b;
-    setDirty(*slot);
+    return *slot;
 }
 
 void PhysicsWorld::markDirty(SceneObject& object) {

@@ -194,8 +194,8 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         pairPeak = 0;
     }
 
-    // An entry's first list has room for a body in a crowd (about six neighbours, the floor and a
-    // trigger or two), so that the list rarely grows during a step.
+    // An entry's pair list is made with room for a body in a crowd (about six neighbours, the floor
+    // and a trigger or two), so that it rarely grows during a step.
     static constexpr std::size_t kListRoom = 16;
     // Lists a new pair in its colliders' entries: `ea` holds its collider a, `eb` its collider b.
     static void link(detail::PairNode& n, Entry& ea, Entry& eb) {
@@ -203,7 +203,6 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         p.lists[0] = &ea.pairs;
         p.lists[1] = &eb.pairs;
         for (int side = 0; side < 2; ++side) {
-            if (p.lists[side]->capacity() == 0) p.lists[side]->reserve(kListRoom);
             p.slots[side] = static_cast<std::uint32_t>(p.lists[side]->size());
             p.lists[side]->push_back(&n);
         }

@@ -1,6 +1,7 @@
 // Delayed calls and timed sequences in game time.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -438,6 +439,34 @@ TEST_F(SchedulerTest, EndOfFrameWaitsForThePassAfterRendering) {
     frames(2);
     host().removeSystem(&probe);
     EXPECT_EQ(events, (std::vector<std::string>{"render", "end0", "render", "end1"}));
+}
+
+// Frames of finished sequences are handed to new ones: small, middling and larger-than-kept frames,
+// started in waves while others of the same size are still waiting, each keep their own locals.
+template <std::size_t N>
+Sequence Holding(int id, int& intact) {
+    std::array<int, N> mine;
+    mine.fill(id);
+    co_await nextFrame();
+    co_await nextFrame();
+    if (std::all_of(mine.begin(), mine.end(), [id](int v) { return v == id; })) ++intact;
+}
+
+TEST_F(SchedulerTest, SequencesReusingFramesOfEverySizeKeepTheirOwnLocals) {
+    Timed& t = timed();
+    int intact = 0, started = 0;
+    for (int wave = 0; wave < 4; ++wave) {
+        for (int i = 0; i < 30; ++i, started += 3) {
+            const int id = wave * 1000 + i;
+            t.startSequence(Holding<4>(id, intact));
+            t.startSequence(Holding<200>(id + 100, intact));
+            t.startSequence(Holding<1000>(id + 200, intact));  // 4 kB: beyond the kept sizes
+        }
+        frames(1);  // this wave waits while the next one starts
+    }
+    frames(3);
+    EXPECT_EQ(intact, started);
+    EXPECT_EQ(host().scheduler().runningSequences(), 0u);
 }
 
 TEST_F(SchedulerTest, UntilContinuesAtOnceWhenTrueElsePollsEachFrame) {
