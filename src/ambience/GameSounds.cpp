@@ -269,6 +269,52 @@ void musicLoop(Builder& b) {
     });
 }
 
+// The run's music: the same drone under a kick on every beat, a snare on the off beats and a
+// bass riff in eighths, 120 beats a minute. Exactly 8 s, looping as musicLoop does: every hit and
+// note dies inside its own beat, and the drones fit whole cycles into the loop.
+void musicRun(Builder& b) {
+    constexpr double kBeat = 0.5, kEighth = 0.25;
+    constexpr int kRiff[32] = {0, 0, 12, 0, 3, 0, 10, 7, 0, 0, 12, 0, 5, 3, 1,  -2,
+                               0, 0, 12, 0, 3, 0, 10, 7, 5, 5, 8,  5, 3, 1, -2, -5};
+    double hz[32];
+    for (int i = 0; i < 32; ++i) hz[i] = noteHz(kRiff[i] - 31);  // over D2
+    Osc bass;
+    LowPass bassLp;
+    BandPass snare;
+    b.render(8.0, [&](double t) {
+        const int beat = static_cast<int>(t / kBeat);
+        const double atBeat = t - beat * kBeat;
+        // The kick's pitch falls from 135 Hz to 45 Hz; its phase counts from the hit, so each one
+        // starts at the same point of its wave.
+        const double kick =
+            cycleSine(45 * atBeat + 3 * (1 - std::exp(-30 * atBeat))) * env(atBeat, 0.002, 14);
+        const double hit = beat % 2 == 1 ? snare(b.noise.white(), 1800, 0.8) * env(atBeat, 0.002, 24) : 0.0;
+        const int eighth = static_cast<int>(t / kEighth);
+        const double atEighth = t - eighth * kEighth;
+        const double note =
+            bassLp(bass.saw(hz[eighth % 32]), 700) * env(atEighth, 0.005, 9) * (1 - atEighth / kEighth);
+        const double drone =
+            0.2 * cycleSine(55 * t) +
+            0.05 * cycleSine(880 * t) * (0.5 + 0.5 * cycleSine(4 * t));  // a trembling high string
+        return 0.9 * kick + 0.5 * hit + 1.4 * note + drone;
+    });
+}
+
+// Iron bars shaken in their frame: three clanks, each a ringing burst of noise, with a rattle of
+// the chain between them.
+void gateRattle(Builder& b) {
+    constexpr double kClanks[3] = {0.0, 0.22, 0.47};
+    BandPass ring[3], chain;
+    b.render(0.8, [&](double t) {
+        double s = 0;
+        for (int i = 0; i < 3; ++i)
+            if (t >= kClanks[i])
+                s += ring[i](b.noise.white() * std::exp(-(t - kClanks[i]) * 60), 900 + 350 * i, 25) * 3;
+        const double chainRattle = chain(b.noise.white(), 4200, 2) * (b.noise.uniform() < 0.05 ? 1.0 : 0.1);
+        return s + 0.3 * chainRattle * env(t, 0.02, 3);
+    });
+}
+
 void shutter(Builder& b) {
     BandPass a, c;
     b.render(0.25,
@@ -372,6 +418,8 @@ void nightVisionOn(Builder& b) {  // the whine of the tube charging
     {"buzz", buzz, true},
     {"flare_burn", flareBurn},
     {"music_loop", musicLoop, true},
+    {"music_run", musicRun, true},
+    {"gate_rattle", gateRattle},
     {"camera_shutter", shutter},
     {"coin", coin},
     {"powerup_money", moneyChime},

@@ -38,6 +38,7 @@
 //   ResetPos                             BasicInputExample: 2.059 s after InspectGun, 0.2 s after the run
 //                                        pose starts, and at once every physics step of standing
 //   run                                  BasicInputExample, 0.2 s after more than 7 physics steps of running
+//   SetActiveFalse                       DisableOnEnable, 2 s (isboom) or 11 s after each enabling
 
 #include <string_view>
 
@@ -96,6 +97,7 @@ inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};
 inline const gm::Name ResetRotation{"ResetRotation"};
 inline const gm::Name ResetPos{"ResetPos"};
 inline const gm::Name run{"run"};
+inline const gm::Name SetActiveFalse{"SetActiveFalse"};
 
 }  // namespace msg
 

@@ -112,6 +112,8 @@ const std::map<std::string, std::uint64_t> kPinned = {
     {"buzz", 0x42fcf4ea0c167e8eull},
     {"flare_burn", 0x2e4feeec5a2d3b30ull},
     {"music_loop", 0x77c509e97cb93f75ull},
+    {"music_run", 0xb8c296053eea0754ull},
+    {"gate_rattle", 0xfe99407a48ed6851ull},
     {"camera_shutter", 0x7ee827d594484fefull},
     {"coin", 0xe42e9b14e97a2773ull},
     {"powerup_money", 0xc6fc311db42b6be1ull},
@@ -146,6 +148,9 @@ const char* const kNeeded[] = {
     "laugh",
     "roar",
     "music_loop",
+    "music_run",
+    "scream",
+    "gate_rattle",
     "camera_shutter",
     "coin",
     "powerup_money",
@@ -198,7 +203,7 @@ TEST_F(GameSounds, EveryOneIsAnAudibleClipOfASensibleLength) {
                                            [](auto a, auto b) { return std::abs(a) < std::abs(b); });
         EXPECT_GT(std::abs(*peak), 25000);  // levelled to near full scale
         EXPECT_GE(c.length(), 0.05);
-        EXPECT_LE(c.length(), c.name == "music_loop" ? 8.0 : 2.0);
+        EXPECT_LE(c.length(), c.name.starts_with("music_") ? 8.0 : 2.0);
     }
 }
 
@@ -210,7 +215,7 @@ TEST_F(GameSounds, TheGameFindsTheSoundsItNeeds) {
 }
 
 TEST_F(GameSounds, LoopsJoinWithoutAClick) {
-    for (const char* name : {"music_loop", "buzz", "chainsaw"}) {
+    for (const char* name : {"music_loop", "music_run", "buzz", "chainsaw"}) {
         const auto clip = synthesizeSound(name);
         ASSERT_NE(clip, nullptr) << name;
         const AudioClip& c = *clip;
