@@ -38,6 +38,8 @@
 //   ResetPos                             BasicInputExample: 2.059 s after InspectGun, 0.2 s after the run
 //                                        pose starts, and at once every physics step of standing
 //   run                                  BasicInputExample, 0.2 s after more than 7 physics steps of running
+//   StartTime / StopInstantKill          Perks at a slow-time / instant-kill pick-up, 11 s later
+//   StopBoom / StopDoublePoints          Perks at a boom / double-points pick-up, 2 s / 12 s later
 
 #include <string_view>
 
@@ -96,6 +98,10 @@ inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};
 inline const gm::Name ResetRotation{"ResetRotation"};
 inline const gm::Name ResetPos{"ResetPos"};
 inline const gm::Name run{"run"};
+inline const gm::Name StartTime{"StartTime"};
+inline const gm::Name StopInstantKill{"StopInstantKill"};
+inline const gm::Name StopBoom{"StopBoom"};
+inline const gm::Name StopDoublePoints{"StopDoublePoints"};
 
 }  // namespace msg
 
