@@ -1,6 +1,7 @@
 #include "core/Perks.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "core/GetReferences.h"
@@ -70,10 +71,12 @@ void Perks::onStart() {
 void Perks::onUpdate() {
     // Once collected the object only runs out its sequence.
     if (!waiting()) return;
-    if (gm::SceneObject* v = visual())
-        v->transform().rotate({0, 1, 0},
-                              kSpinDegreesPerSecond * static_cast<float>(host().clock().deltaTime()),
-                              gm::Transform::Space::World);
+    // About the power-up's own upright axis, which a drop keeps from the zombie it fell from.
+    if (gm::SceneObject* v = visual()) {
+        gm::Transform& t = v->transform();
+        const float degrees = kSpinDegreesPerSecond * static_cast<float>(host().clock().deltaTime());
+        t.setLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * t.localRotation());
+    }
     CheckForPlayerNearBy();
 }
 
@@ -100,9 +103,15 @@ void Perks::CheckForPlayerNearBy() {
         beginTimed(SlowTime(), msg::StartTime, kSlowTimeEndCall);
         host().send(GetReferences::TheCanvas.get(), msg::SlowTimeActive);
     }
-    if (imaninstantkill) beginTimed(InstantKill(), msg::StopInstantKill, kInstantKillEndCall);
+    if (imaninstantkill)
+        beginTimed(Lasting(&GetReferences::InstantKill, instantkillobject, "Instant Kill", kInstantKillRest,
+                           "instant kill on", "instant kill off"),
+                   msg::StopInstantKill, kInstantKillEndCall);
     if (imaboom) beginTimed(Boom(), msg::StopBoom, kBoomEndCall);
-    if (iamdoublepoints) beginTimed(DoublePoints(), msg::StopDoublePoints, kDoublePointsEndCall);
+    if (iamdoublepoints)
+        beginTimed(Lasting(&GetReferences::DoublePoints, doublepointsobject, "Double Points",
+                           kDoublePointsRest, "double on", "double off"),
+                   msg::StopDoublePoints, kDoublePointsEndCall);
     if (iammoneydrop) {
         host().send(GetReferences::Score.get(), msg::MoneyDrop);
         startSequence(Collected(moneydropobject, "+100 Coins"));
@@ -200,21 +209,6 @@ gm::Sequence Perks::SlowTime() {
     host().log().info("slowtime off");
 }
 
-gm::Sequence Perks::InstantKill() {
-    gm::setActive(instantkillobject, false);
-    gm::setActive(GetReferences::InstantKill, true);
-    captions("Instant Kill", "Instant Kill");
-    disablePickUp();
-    co_await gm::wait(kBigCaptionSeconds);
-    setText(perksbig, "");
-    host().log().info("instant kill on");
-    co_await gm::wait(kInstantKillRest);
-    setText(perks, "");
-    gm::setActive(GetReferences::InstantKill, false);
-    host().destroy(&object());
-    host().log().info("instant kill off");
-}
-
 gm::Sequence Perks::Boom() {
     gm::setActive(boomobject, false);
     gm::setActive(GetReferences::Boom, true);
@@ -229,19 +223,22 @@ gm::Sequence Perks::Boom() {
     host().log().info("boom off");
 }
 
-gm::Sequence Perks::DoublePoints() {
-    gm::setActive(doublepointsobject, false);
-    gm::setActive(GetReferences::DoublePoints, true);
-    captions("Double Points", "Double Points");
+// Instant kill and double points: indicator and captions on, the big caption off after the first
+// second, and after the rest of the effect everything off and the object gone.
+gm::Sequence Perks::Lasting(gm::ObjectRef* indicator, gm::ObjectRef kindVisual, const char* caption,
+                            double restSeconds, const char* onLine, const char* offLine) {
+    gm::setActive(kindVisual, false);
+    gm::setActive(*indicator, true);
+    captions(caption, caption);
     disablePickUp();
     co_await gm::wait(kBigCaptionSeconds);
     setText(perksbig, "");
-    host().log().info("double on");
-    co_await gm::wait(kDoublePointsRest);
+    host().log().info(onLine);
+    co_await gm::wait(restSeconds);
     setText(perks, "");
-    gm::setActive(GetReferences::DoublePoints, false);
+    gm::setActive(*indicator, false);
     host().destroy(&object());
-    host().log().info("double off");
+    host().log().info(offLine);
 }
 
 // Money and health: the object stays, its visual hidden and its collider off; the disc it lies on

@@ -86,8 +86,9 @@ private:
     void endTimed(const gm::ObjectRef& indicator, const char* effect, const char* offLine);
 
     gm::Sequence SlowTime();
-    gm::Sequence InstantKill();
     gm::Sequence Boom();
-    gm::Sequence DoublePoints();
+    // `indicator` is a registry slot, which lives for the whole run.
+    gm::Sequence Lasting(gm::ObjectRef* indicator, gm::ObjectRef kindVisual, const char* caption,
+                         double restSeconds, const char* onLine, const char* offLine);
     gm::Sequence Collected(gm::ObjectRef collectedVisual, const char* bigCaption);
 };

@@ -107,7 +107,7 @@ protected:
     // Back to a quiet game between cases: no power-up, indicator or caption left, normal speed.
     void reset() {
         for (const ObjectRef& o : made)
-            if (SceneObject* gone = o.get()) host().destroyImmediate(gone);
+            if (SceneObject* left = o.get()) host().destroyImmediate(left);
         made.clear();
         for (ObjectRef* slot : {&GetReferences::SlowTime, &GetReferences::InstantKill, &GetReferences::Boom,
                                 &GetReferences::DoublePoints})
