@@ -39,6 +39,8 @@
 //                                        pose starts, and at once every physics step of standing
 //   run                                  BasicInputExample, 0.2 s after more than 7 physics steps of running
 //   SetActiveFalse                       DisableOnEnable, 2 s (isboom) or 11 s after each enabling
+//   StartTime / StopInstantKill          Perks at a slow-time / instant-kill pick-up, 11 s later
+//   StopBoom / StopDoublePoints          Perks at a boom / double-points pick-up, 2 s / 12 s later
 
 #include <string_view>
 
@@ -98,6 +100,10 @@ inline const gm::Name ResetRotation{"ResetRotation"};
 inline const gm::Name ResetPos{"ResetPos"};
 inline const gm::Name run{"run"};
 inline const gm::Name SetActiveFalse{"SetActiveFalse"};
+inline const gm::Name StartTime{"StartTime"};
+inline const gm::Name StopInstantKill{"StopInstantKill"};
+inline const gm::Name StopBoom{"StopBoom"};
+inline const gm::Name StopDoublePoints{"StopDoublePoints"};
 
 }  // namespace msg
 

@@ -87,6 +87,10 @@ void BasicDamage::onStart() {
 }
 
 void BasicDamage::onUpdate() {
+    // Both power-ups act in frames of play only. With the clock stopped (paused, or the run over) a
+    // blast would otherwise kill and credit every zombie again in every frame, for as long as the
+    // stop lasts; the effect goes on once time does.
+    if (host().clock().deltaTime() <= 0) return;
     if (GetReferences::isOn(GetReferences::InstantKill)) {
         instantkill = true;
         setHealth(1);

@@ -4,7 +4,8 @@
 // health of the zombie last hit on the HUD, staggers a badly hurt zombie for a second, and at death
 // shuts the zombie down, may drop one power-up or pickup, credits the kill to the score keeper and
 // retags the body "Dead Ghoul". It also carries out two power-ups on every zombie, alive or dead:
-// instant kill (health held at 1) and the all-kill blast (death handling every frame it is on).
+// instant kill (health held at 1) and the all-kill blast (death handling every frame it is on), both
+// only in frames in which game time passes.
 //
 // Kinds, applied in the order fire, ordinary, slime (the last flag set wins the health):
 //   isghoul      5 + score / 400   kill credit "React"  / "DoublePoints"  (double points on)

@@ -507,6 +507,28 @@ TEST_F(BasicDamageTest, InstantKillHoldsEveryZombieAtOneAndLetsGoAFrameAfter) {
     EXPECT_TRUE(healed.instantkill) << "not exactly 1: keeps its flag";
 }
 
+// A frame without game time (paused, or the run over) leaves both power-ups for later: a blast left
+// on would otherwise credit every zombie again in each of those frames, without limit.
+TEST_F(BasicDamageTest, NeitherPowerUpActsInAFrameWithoutGameTime) {
+    BasicDamage& walker = zombie(kGhoul, 0, "Walker");
+    BasicDamage& held = zombie(kFire, 0, "Held");
+    frames(1);
+    hit(held, 4);
+    clock().setTimeScale(0);
+    turnOn(GetReferences::Boom, true);
+    turnOn(GetReferences::InstantKill, true);
+    frames(100);
+    EXPECT_EQ(keeper_->score, 0);
+    EXPECT_EQ(walker.object().tag(), "Ghoul");
+    EXPECT_FLOAT_EQ(held.Health(), 6);
+    EXPECT_FALSE(held.instantkill);
+
+    clock().setTimeScale(1);
+    frames(1);
+    EXPECT_EQ(keeper_->score, 50 + 100) << "time runs again: the blast goes on";
+    EXPECT_FLOAT_EQ(held.Health(), 1);
+}
+
 TEST_F(BasicDamageTest, ACrawlerLeavesItsDarknessBehind) {
     BasicDamage& d = zombie(kGhoul);
     d.crawler = true;
