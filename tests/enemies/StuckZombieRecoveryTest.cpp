@@ -121,6 +121,8 @@ TEST_P(StuckChaseTest, OnlyAChaserThatComesNoCloserFor15SecondsIsMoved) {
     glm::vec3 last = c.start;
     double recoveredAt = -1;
     double stoodFrom = 0;  // the zombie has not moved since
+    float reference = glm::distance(c.start, kPlayerAt);
+    double closerAt = 0;  // it last came 0.5 m nearer than before
     for (double t = 0; t < 30; t += frameLength()) {
         frames(1);
         const glm::vec3 p = z.object->transform().position();
@@ -131,18 +133,22 @@ TEST_P(StuckChaseTest, OnlyAChaserThatComesNoCloserFor15SecondsIsMoved) {
         } else if (recoveredAt < 0) {
             ASSERT_LT(flatDistance(p, last), 0.1f) << "walked, never jumped, before it was moved";
             if (flatDistance(p, last) > 1e-3f) stoodFrom = t;
+            if (glm::distance(p, kPlayerAt) < reference - 0.5f) {
+                reference = glm::distance(p, kPlayerAt);
+                closerAt = t;
+            }
         }
         last = p;
         if (recoveredAt < 0) nearest = std::min(nearest, flatDistance(p, kPlayerAt));
     }
     EXPECT_EQ(recoveredAt >= 0, c.moved) << c.what;
     if (c.moved) {
-        // It walked to the wall and stood there. Its last 0.5 m nearer came a check and a little walking
-        // before it stood, or a few seconds after, as it crept the last centimetres against the wall
-        // (slower than "moving" here); 15 s of checks later it went.
+        // It walked to the wall and stood there, or crept along it (how long depends on the order the
+        // crowd steers in). Never before 15 s without coming 0.5 m nearer; the rule measures only at
+        // its checks, so a slow creep can leave its last sight of progress a few seconds after ours.
         EXPECT_GT(stoodFrom, 4) << "it walked to the wall first";
-        EXPECT_GT(recoveredAt - stoodFrom, 15 - 1.5);
-        EXPECT_LT(recoveredAt - stoodFrom, 15 + 3);
+        EXPECT_GT(recoveredAt - closerAt, 15 - 1);
+        EXPECT_LT(recoveredAt - closerAt, 15 + 5);
         EXPECT_GT(nearest, 9.0f) << "it was held behind the wall";
         EXPECT_EQ(z.recovery->recoveries, 1) << "from the spawn point it closes in";
         EXPECT_EQ(infos(),
