@@ -28,21 +28,23 @@ GM_REGISTER(RevivePoints, "RevivePoints", gm::Component) {
     t.method<&RevivePoints::ReviveWithPoints>("ReviveWithPoints");
 }
 
+gm::Button* RevivePoints::confirmButton() const {
+    const gm::SceneObject* confirm = ReviveConfirm.get();
+    return confirm ? confirm->getComponent<gm::Button>() : nullptr;
+}
+
 void RevivePoints::CheckIfHasEnoughRevivePoints() {
     const std::int32_t balance = host().settings().getInt(kKey, kStartingBalance);
     const std::string label = std::string(kLabel) + std::to_string(balance);
     setText(DisplayRevivePoints, label);
     setText(DisplayRevivePoints1, label);
     const bool covered = balance >= kPrice;
-    const gm::SceneObject* confirm = ReviveConfirm.get();
-    if (gm::Button* button = confirm ? confirm->getComponent<gm::Button>() : nullptr)
-        button->interactable = covered;
+    if (gm::Button* button = confirmButton()) button->interactable = covered;
     setText(Info, covered ? "" : kRefusal);
 }
 
 bool RevivePoints::takePrice() {
-    const gm::SceneObject* confirm = ReviveConfirm.get();
-    const gm::Button* button = confirm ? confirm->getComponent<gm::Button>() : nullptr;
+    const gm::Button* button = confirmButton();
     gm::Settings& store = host().settings();
     const std::int32_t balance = store.getInt(kKey, kStartingBalance);
     if (!button || !button->interactable || balance < kPrice) {

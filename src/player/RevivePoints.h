@@ -15,6 +15,10 @@
 
 #include "host/core/Register.h"
 
+namespace gm {
+class Button;
+}
+
 class RevivePoints : public gm::Component {
     GM_COMPONENT(RevivePoints)
 public:
@@ -40,5 +44,6 @@ protected:
     void onEnable() override { CheckIfHasEnoughRevivePoints(); }
 
 private:
+    gm::Button* confirmButton() const;
     bool takePrice();  // true when the price was taken
 };

@@ -282,7 +282,7 @@ TEST_F(RetryReloadTest, TheRetryIsSeenOnceAfterTheReloadAndNotAfterAReturnToTheM
 
 // Every value this game keeps here is on disk the moment it changes: a second reader of the settings
 // file sees it while the game still runs.
-TEST(ReviveStoreTest, RevivePointsAndTheRetryFlagAreSavedAtOnce) {
+TEST(ReviveStoreTest, RevivePointsAndEveryWriteOfTheRetryFlagAreSavedAtOnce) {
     const fs::path dir = fs::temp_directory_path() / ("gravemoor-revive-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path file = dir / "settings.db";
@@ -317,6 +317,11 @@ TEST(ReviveStoreTest, RevivePointsAndTheRetryFlagAreSavedAtOnce) {
         level->addComponent<TryAgain>();
         level->setActive(true);
         EXPECT_EQ(onDisk("TryAgain"), 0);
+
+        host.settings().setInt("TryAgain", 1);
+        ASSERT_TRUE(host.settings().save());
+        host.createObject("HUD")->addComponent<MyPauseMenu>()->MainMenu();
+        EXPECT_EQ(onDisk("TryAgain"), 0) << "the return to the menu";
     }
     fs::remove_all(dir);
 }
