@@ -32,6 +32,7 @@
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:
 //   StopTime                             MyPauseMenu.OnPause, pauseDelay later
 //   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later
+//   Check                                NightVisionBooth, 0.2 s after each purchase attempt
 //   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
 //   DamageFinished                       BasicDamage at a hit that staggers the zombie
 //   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload
@@ -93,6 +94,7 @@ inline const gm::Name LookDownIronSigns{"LookDownIronSigns"};
 
 inline const gm::Name StopTime{"StopTime"};
 inline const gm::Name CheckWhichButtonToDisplay{"CheckWhichButtonToDisplay"};
+inline const gm::Name Check{"Check"};
 inline const gm::Name DisableHurtImage{"DisableHurtImage"};
 inline const gm::Name DamageFinished{"DamageFinished"};
 inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};

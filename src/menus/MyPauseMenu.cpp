@@ -135,7 +135,9 @@ void MyPauseMenu::Quit() {
 void MyPauseMenu::MainMenu() {
     if (gm::SceneManager* scenes = gm::SceneManager::current())
         scenes->loadScene(kLevelScene, gm::LoadMode::Single);
+    // Saved at once, as every stored value of the game is.
     host().settings().setInt(kTryAgainKey, 0);
+    host().settings().save();
 }
 
 MyPauseMenu* MyPauseMenu::current() {

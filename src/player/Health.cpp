@@ -107,7 +107,9 @@ void Health::Revive() {
 
 void Health::ActivateTryAgain() {
     host().clock().setTimeScale(1);
+    // Saved at once: the flag must reach the next level load even if the game ends before it.
     host().settings().setInt(MyPauseMenu::kTryAgainKey, 1);
+    host().settings().save();
     if (gm::SceneManager* scenes = gm::SceneManager::current())
         scenes->loadScene(MyPauseMenu::kLevelScene, gm::LoadMode::Single);
 }

@@ -71,7 +71,7 @@ public:
     void ZombieSoundOff() { ZombieSound = false; }
     void ZombieSoundOn() { ZombieSound = true; }
     void Revive();
-    // Time back to 1, "TryAgain" = 1 stored, and the level loaded afresh.
+    // Time back to 1, "TryAgain" = 1 stored and saved, and the level loaded afresh.
     void ActivateTryAgain();
     void DisableHurtImage();
     // Not called by the game: turns negative armour into a blow and primes positive armour to break
