@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <tuple>
 
+#include "core/Prices.h"
 #include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
 #include "host/core/Log.h"
@@ -112,6 +114,66 @@ TEST_F(StationsTest, TheSmgStationHandsOverTheSmgWithOneAmmunitionPurchase) {
     EXPECT_TRUE(d.active("GunStations/SMGStation/Panels/ActiveButton")) << "50 coins still buy another";
     EXPECT_EQ(storedCoins(), 50);
     EXPECT_EQ(unexpectedErrors(r), "");
+}
+
+// Each placed station and booth as the level wires it: the gun it hands out, the price it shows and
+// the keeper charges, and its buy button's calls.
+TEST_F(StationsTest, EveryStationIsWiredToItsGunAndPrice) {
+    const struct {
+        const char* gun;
+        const char* flag;
+        int price;
+        bool heavy;
+    } stations[] = {
+        {"SMG", "isSMG", game::price::kSMG, false},
+        {"UMP", "isUMP", game::price::kUMP, false},
+        {"M4", "isM4", game::price::kM4, false},
+        {"AK47", "isAK", game::price::kAK47, false},
+        {"Sniper", "isSniper", game::price::kSniper, false},
+        {"PizzaGun", "isPizzaGun", game::price::kPizzaGun, true},
+    };
+    const Played r = play("", "wiring", 0.1);
+    ASSERT_TRUE(r.dump);
+    const Dump& d = *r.dump;
+    for (const auto& s : stations) {
+        SCOPED_TRACE(s.gun);
+        const std::string at = std::string("GunStations/") + s.gun + "Station";
+        const nlohmann::json& f = d.fields(at, "EnableObjectOnCollide");
+        int flags = 0;
+        for (const char* flag : {"isSniper", "isM4", "isSMG", "isRPG", "isAK", "isUMP", "isPizzaGun"})
+            flags += f.value(flag, false);
+        EXPECT_EQ(flags, 1);
+        EXPECT_TRUE(f.value(s.flag, false));
+        EXPECT_EQ(f.value("Cost", -1), s.price) << "the price shown is the price taken";
+        EXPECT_EQ(f.value("EnableGun", ""), kController + "/" + s.gun);
+        EXPECT_EQ(f.value("CoinsInt", ""), "ScoreKeeper");
+        EXPECT_EQ(f.value("HeavyAmmoUI", ""), "HUD/Gui/HeavyAmmoText");
+        EXPECT_EQ(f.value("SmallAmmoUI", ""), "HUD/Gui/AmmoText");
+        EXPECT_EQ(d.fields(at + "/Price", "UI.Text3D").value("text", ""), std::to_string(s.price) + " COINS");
+        EXPECT_NE(d.textOf(at + "/Panels/ActiveButton/Message").find(std::to_string(s.price) + " coins"),
+                  std::string::npos);
+        const nlohmann::json& click =
+            d.fields(at + "/Panels/ActiveButton/BuyButton", "UI.Button").at("onClick");
+        ASSERT_EQ(click.size(), 1u);
+        EXPECT_EQ(click[0].value("target", ""), at);
+        EXPECT_EQ(click[0].value("method", ""), "BuyGun");
+        EXPECT_FALSE(d.active(at + "/Panels/ActiveButton")) << "nothing shows until the player walks in";
+        EXPECT_FALSE(d.active(at + "/Panels/NotEnoughCoins"));
+    }
+    for (const auto& [booth, flag, panel, price] :
+         {std::tuple{"SmallAmmoBooth", "isAmmo", "ActivateSmallAmmo", "ammocost"},
+          std::tuple{"HeavyAmmoBooth", "isHeavyAmmo", "ActivateHeavyAmmo", "heavyammocost"}}) {
+        SCOPED_TRACE(booth);
+        EXPECT_TRUE(d.fields(booth, "AmmoShop").value(flag, false));
+        EXPECT_EQ(d.fields(booth, "AmmoShop").value("CoinsInt", ""), "ScoreKeeper");
+        const nlohmann::json& click =
+            d.fields(std::string(booth) + "/Panels/" + panel + "/BuyButton", "UI.Button").at("onClick");
+        ASSERT_EQ(click.size(), 2u);
+        EXPECT_EQ(click[0].value("method", ""), price);
+        EXPECT_EQ(click[1].value("target", ""), booth);
+        EXPECT_EQ(click[1].value("method", ""), "CheckWhichButtonToDisplay");
+    }
+    EXPECT_EQ(gm::test::unexpectedErrors(r.log), "");
 }
 
 }  // namespace
