@@ -22,7 +22,9 @@
 //   BuyAmmo / BuyHeavyAmmo               score keeper (broadcast to Player), gun stations, mystery box
 //   IfMeleeSwitchToGun                   gun stations, mystery box → PlayerController → WeaponSwitch
 //   GunCostSniper .. GunCostUMP, GunCostPizzaGun, cost, UpgradeCost, NightVisionCost
-//                                        the shops → the score keeper's object
+//                                        the shops → the score keeper's object (the wall-gun
+//                                        stations call HighScore::Score::chargeForGun instead, which
+//                                        says whether it charged)
 //   SetHighScore, OnlyAddHighScoreWhenYouGetANewHighScore
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
@@ -31,8 +33,10 @@
 //
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:
 //   StopTime                             MyPauseMenu.OnPause, pauseDelay later
-//   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later
-//   Check                                NightVisionBooth, 0.2 s after each purchase attempt
+//   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later; EnableObjectOnCollide.BuyGun,
+//                                        0.2 s later
+//   Check                                NightVisionBooth, 0.2 s after each purchase attempt;
+//                                        AmmoShop.CheckWhichButtonToDisplay, 0.2 s later
 //   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
 //   DamageFinished                       BasicDamage at a hit that staggers the zombie
 //   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload

@@ -12,14 +12,15 @@ namespace game::price {
 inline constexpr std::int32_t kMoneyDrop = 100;    // the money-drop power-up picked up
 inline constexpr std::int32_t kVideoReward = 250;  // a watched video (bound in level data)
 
-// Wall-gun stations, one gun each. Charged on a positive balance, even one that does not cover them.
-// The pizza-gun station has no price here: the keeper has no handler for it, so it charges nothing.
+// Wall-gun stations, one gun each. Charged only when the balance covers them. The pizza gun, a heavy
+// gun with half the rocket's punch, costs half the rocket launcher.
 inline constexpr std::int32_t kSMG = 50;
 inline constexpr std::int32_t kUMP = 75;
 inline constexpr std::int32_t kM4 = 100;
 inline constexpr std::int32_t kAK47 = 100;
 inline constexpr std::int32_t kSniper = 500;
 inline constexpr std::int32_t kRPG = 500;
+inline constexpr std::int32_t kPizzaGun = 250;
 
 // Ammo booths: the held gun's reserve topped up by one purchase (120 ordinary or 10 heavy rounds).
 // Charged only when the balance covers it.

@@ -1,5 +1,7 @@
 #include "core/Score.h"
 
+#include <cassert>
+#include <iterator>
 #include <string>
 
 #include "core/GetReferences.h"
@@ -34,10 +36,6 @@ void Score::addCoins(std::int32_t amount) {
     DisplayScoreAndCoins();
 }
 
-void Score::spendIfInCredit(std::int32_t price) {
-    if (coins > 0) addCoins(-price);
-}
-
 void Score::React() {
     addScore(50);
 }
@@ -68,23 +66,36 @@ void Score::VideoReward() {
     addCoins(game::price::kVideoReward);
 }
 
+bool Score::chargeForGun(WallGun gun) {
+    using namespace game::price;
+    static constexpr std::int32_t kPrices[] = {kSniper, kM4, kSMG, kRPG, kAK47, kUMP, kPizzaGun};
+    const auto index = static_cast<std::size_t>(gun);
+    assert(index < std::size(kPrices) && "chargeForGun: pass one of the WallGun values");
+    if (index >= std::size(kPrices) || coins < kPrices[index]) return false;
+    addCoins(-kPrices[index]);
+    return true;
+}
+
 void Score::GunCostSMG() {
-    spendIfInCredit(game::price::kSMG);
+    chargeForGun(WallGun::SMG);
 }
 void Score::GunCostUMP() {
-    spendIfInCredit(game::price::kUMP);
+    chargeForGun(WallGun::UMP);
 }
 void Score::GunCostM4() {
-    spendIfInCredit(game::price::kM4);
+    chargeForGun(WallGun::M4);
 }
 void Score::GunCostAK() {
-    spendIfInCredit(game::price::kAK47);
+    chargeForGun(WallGun::AK);
 }
 void Score::GunCostSniper() {
-    spendIfInCredit(game::price::kSniper);
+    chargeForGun(WallGun::Sniper);
 }
 void Score::GunCostRPG() {
-    spendIfInCredit(game::price::kRPG);
+    chargeForGun(WallGun::RPG);
+}
+void Score::GunCostPizzaGun() {
+    chargeForGun(WallGun::PizzaGun);
 }
 
 void Score::ammocost() {
@@ -163,6 +174,7 @@ GM_REGISTER(Score, "HighScore.Score", gm::Component) {
     t.method<&Score::GunCostAK>("GunCostAK");
     t.method<&Score::GunCostSniper>("GunCostSniper");
     t.method<&Score::GunCostRPG>("GunCostRPG");
+    t.method<&Score::GunCostPizzaGun>("GunCostPizzaGun");
     t.method<&Score::ammocost>("ammocost");
     t.method<&Score::heavyammocost>("heavyammocost");
     t.method<&Score::cost>("cost");

@@ -25,6 +25,9 @@ class Text;
 
 namespace HighScore {
 
+// The guns the wall stations sell, each at its own price (core/Prices.h).
+enum class WallGun : std::uint8_t { Sniper, M4, SMG, RPG, AK, UMP, PizzaGun };
+
 class Score : public gm::Component {
     GM_COMPONENT(Score)
 public:
@@ -45,16 +48,19 @@ public:
     void DoublePoints();   // plain zombie under double points: +20 (less than without, as designed)
     void DoublePoints1();  // fire zombie under double points: +100
     void DoublePoints2();  // slime zombie under double points: +200
-    // Coin credits and prices; the amounts are in core/Prices.h. The gun prices only ask for a
-    // positive balance, not for one that covers them.
-    void MoneyDrop();        // +kMoneyDrop
-    void VideoReward();      // +kVideoReward
+    // Coin credits and prices; the amounts are in core/Prices.h.
+    void MoneyDrop();    // +kMoneyDrop
+    void VideoReward();  // +kVideoReward
+    // A wall gun's price, taken only when the balance covers it; true when it was taken. A station
+    // hands out its gun only on true. The GunCost... operations are the same for one gun each.
+    bool chargeForGun(WallGun gun);
     void GunCostSMG();       // -kSMG
     void GunCostUMP();       // -kUMP
     void GunCostM4();        // -kM4
     void GunCostAK();        // -kAK47
     void GunCostSniper();    // -kSniper
     void GunCostRPG();       // -kRPG
+    void GunCostPizzaGun();  // -kPizzaGun
     void ammocost();         // needs kAmmo: -kAmmo, then "BuyAmmo" to the held gun
     void heavyammocost();    // needs kHeavyAmmo: -kHeavyAmmo, then "BuyHeavyAmmo" to the held gun
     void cost();             // needs kMysteryBox: -kMysteryBox; "Not Enough Points" when short
@@ -73,7 +79,6 @@ protected:
 private:
     void addScore(std::int32_t points);
     void addCoins(std::int32_t amount);
-    void spendIfInCredit(std::int32_t price);  // charges on any positive balance
     void Persist();
 
     bool loaded_ = false;  // the store was read

@@ -197,19 +197,23 @@ TEST_F(ScoreTest, EveryPriceTakesItsAmountOnlyWhenItsGuardHolds) {
         bool refreshed;
     };
     const Case cases[] = {
-        // The six gun prices ask only for a positive balance, not one that covers them.
-        {"GunCostSMG", 1, -49, true},
-        {"GunCostSMG", 0, 0, false},
-        {"GunCostUMP", 1, -74, true},
-        {"GunCostUMP", 0, 0, false},
-        {"GunCostM4", 1, -99, true},
-        {"GunCostM4", 0, 0, false},
-        {"GunCostAK", 1, -99, true},
-        {"GunCostAK", 0, 0, false},
-        {"GunCostSniper", 1, -499, true},
-        {"GunCostSniper", 0, 0, false},
-        {"GunCostRPG", 1, -499, true},
+        // Each wall gun's price is taken only from a balance that covers it.
+        {"GunCostSMG", 49, 49, false},
+        {"GunCostSMG", 50, 0, true},
+        {"GunCostUMP", 74, 74, false},
+        {"GunCostUMP", 75, 0, true},
+        {"GunCostM4", 99, 99, false},
+        {"GunCostM4", 100, 0, true},
+        {"GunCostAK", 99, 99, false},
+        {"GunCostAK", 100, 0, true},
+        {"GunCostSniper", 1, 1, false},
+        {"GunCostSniper", 499, 499, false},
+        {"GunCostSniper", 500, 0, true},
+        {"GunCostRPG", 499, 499, false},
+        {"GunCostRPG", 500, 0, true},
         {"GunCostRPG", -20, -20, false},
+        {"GunCostPizzaGun", 249, 249, false},
+        {"GunCostPizzaGun", 250, 0, true},
         {"GunCostSniper", 2000, 1500, true},
         {"ammocost", 99, 99, false},
         {"ammocost", 100, 0, true},
@@ -243,6 +247,27 @@ TEST_F(ScoreTest, EveryPriceTakesItsAmountOnlyWhenItsGuardHolds) {
         EXPECT_EQ(infos(),
                   shortForBox ? std::vector<std::string>{"Not Enough Points"} : std::vector<std::string>{});
         EXPECT_TRUE(errors().empty());
+    }
+}
+
+// What the stations go by: the charge says whether it was taken, and takes nothing when it was not.
+TEST_F(ScoreTest, AWallGunsPriceSaysWhetherItWasTaken) {
+    using HighScore::WallGun;
+    const struct {
+        WallGun gun;
+        std::int32_t price;
+    } cases[] = {{WallGun::Sniper, 500}, {WallGun::M4, 100}, {WallGun::SMG, 50},      {WallGun::RPG, 500},
+                 {WallGun::AK, 100},     {WallGun::UMP, 75}, {WallGun::PizzaGun, 250}};
+    Score& s = start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        s.coins = c.price - 1;
+        EXPECT_FALSE(s.chargeForGun(c.gun));
+        EXPECT_EQ(s.coins, c.price - 1);
+        s.coins = c.price;
+        EXPECT_TRUE(s.chargeForGun(c.gun));
+        EXPECT_EQ(s.coins, 0);
+        EXPECT_EQ(coinsText->text, "0");
     }
 }
 

@@ -582,8 +582,12 @@ void UiSystem::render() {
                 glm::vec2 at;
                 float line = 0;
                 if (!t->placeOnScreen(*camera, &at, &line)) continue;
+                // A box a line wider on each side than the text: the painter's word wrap adds the
+                // same glyph widths in another order, and in a box of the measured width alone it
+                // broke signs such as "50 COINS" into two lines at some distances.
                 const glm::vec2 size = measureText(t->text, line);
-                painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour,
+                const glm::vec2 slack(line, 0);
+                painter.text({at - size / 2.0f - slack, at + size / 2.0f + slack}, t->text, line, t->colour,
                              TextAlignment::MiddleCenter);
             }
         }
