@@ -12,7 +12,7 @@ namespace {
 using gm::InputSource;
 using Kind = gm::InputSource::Kind;
 
-constexpr std::array<Action, 13> kActions{{
+constexpr std::array<Action, 14> kActions{{
     {"MoveForward", "Move forward", "Vertical", Part::Positive},
     {"MoveBack", "Move back", "Vertical", Part::Negative},
     {"MoveLeft", "Move left", "Horizontal", Part::Negative},
@@ -25,6 +25,7 @@ constexpr std::array<Action, 13> kActions{{
     {"Inspect", "Inspect gun", "Inspect", Part::Button},
     {"Turn180", "Turn around", "Turn180", Part::Button},
     {"NightVision", "Night vision", "NightVision", Part::Button},
+    {"Use", "Buy at a shop", "Use", Part::Button},
     {"Pause", "Pause", "Pause", Part::Button},
 }};
 

@@ -27,6 +27,7 @@ const std::string kStart = "0.50 key down Return\n0.55 key up Return\n";  // STA
 // The middle of a booth's or station's buy button: its panel sits at a fifth of the screen's height,
 // the button at the panel's foot (1280 x 720, bottom-left origin).
 const std::string kTapBuy = "4.00 touch began 1 640 116\n4.05 touch ended 1 640 116\n";
+const std::string kUseKey = "4.00 key down E\n4.05 key up E\n";  // the keyboard's "Use"
 const std::string kController = "Player/PlayerController";
 
 class StationsTest : public ::testing::Test {
@@ -100,8 +101,9 @@ TEST_F(StationsTest, TheSmallAmmoBoothSellsTheHeldPistol120RoundsForAHundredCoin
 
 TEST_F(StationsTest, TheSmgStationHandsOverTheSmgWithOneAmmunitionPurchase) {
     storeCoins(100);
-    // Left to the SMG's board at the near left of the path, then up to it.
-    const Played r = run("1.00 key down A\n1.80 key up A\n1.90 key down W\n3.15 key up W\n" + kTapBuy, "smg");
+    // Left to the SMG's board at the near left of the path, then up to it; bought with the "Use" key
+    // (the pointer is locked in play).
+    const Played r = run("1.00 key down A\n1.80 key up A\n1.90 key down W\n3.15 key up W\n" + kUseKey, "smg");
     ASSERT_TRUE(r.dump);
     const Dump& d = *r.dump;
     EXPECT_EQ(d.fields("ScoreKeeper", "HighScore.Score").value("coins", -1), 50);

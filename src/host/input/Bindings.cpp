@@ -43,6 +43,7 @@ constexpr std::string_view kDefaultBindings = R"({
     "Turn180": ["key:Q", "pad:B"],
     "NightVision": ["key:N", "pad:Y"],
     "Pause": ["key:Escape", "pad:Start"],
+    "Use": ["key:E", "pad:DPadUp"],
     "Submit": ["key:Return", "key:Space", "pad:A"],
     "Cancel": ["key:Escape", "pad:B"],
     "X360_A": ["pad:A"], "X360_B": ["pad:B"], "X360_X": ["pad:X"], "X360_Y": ["pad:Y"],

@@ -8,6 +8,7 @@ namespace gm {
 GM_REGISTER(Button, "UI.Button", Widget) {
     t.field<&Button::interactable>("interactable");
     t.field<&Button::cancel>("cancel");
+    t.field<&Button::use>("use");
     t.field<&Button::onClick>("onClick");
     t.method<&Button::click>("Click");
 }

@@ -7,7 +7,9 @@
 // each click hiding itself and showing the other.
 //
 // Level data ("UI.Button"): "interactable" (default true), "onClick" (a list of wired calls),
-// "cancel" (on a menu canvas, the "Cancel" button presses it: the screen's Back or Resume).
+// "cancel" (on a menu canvas, the "Cancel" button presses it: the screen's Back or Resume), "use" (in
+// play, with no menu open, the "Use" button presses it while it is shown: a shop's buy control, which
+// the locked pointer cannot reach).
 
 #include <vector>
 
@@ -20,6 +22,7 @@ class Button : public Widget {
 public:
     bool interactable = true;
     bool cancel = false;
+    bool use = false;
     std::vector<EventBinding> onClick;
 
     // Runs the click bindings as a click would (keyboard and scripted use).

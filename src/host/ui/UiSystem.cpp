@@ -417,6 +417,22 @@ void UiSystem::beginFrame() {
     // The pointers' handlers may have opened or closed screens.
     shownWidgetsInDrawOrder(shown_);
     navigate(*input, shown_);
+    pressUseControl(*input, shown_);
+}
+
+void UiSystem::pressUseControl(Input& input, const std::vector<Widget*>& shown) {
+    if (!input.getButtonDown("Use")) return;
+    // Not while a menu takes the keys (paused, game over: its own controls answer there).
+    for (const Widget* w : shown)
+        if (w->selectable() && w->canvas()->menu) return;
+    // The topmost shown one: a shop panel in front of the player is drawn last.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        auto* b = dynamic_cast<Button*>(*it);
+        if (!b || !b->use || !b->selectable()) continue;
+        input.claimPress("Use");
+        b->click();
+        return;
+    }
 }
 
 Widget* UiSystem::focusedControl() const {

@@ -114,6 +114,8 @@ private:
     void focus(SceneObject* object);
     bool editingText() const;
     void navigate(Input& input, const std::vector<Widget*>& shown);
+    // In play, the "Use" button presses the topmost shown Button marked `use`.
+    void pressUseControl(Input& input, const std::vector<Widget*>& shown);
 
     static inline UiSystem* current_ = nullptr;
 

@@ -279,5 +279,46 @@ TEST_F(UiMenu, KeysTypedIntoAFieldAreTheFieldsAlone) {
     EXPECT_THAT(calls(), ElementsAre("done", "Play"));
 }
 
+// A shop's buy control on a play canvas (no menu): the "Use" button (E, pad d-pad up) presses the
+// topmost shown one; not while a menu is open, not when hidden or not interactable.
+TEST_F(UiMenu, UsePressesTheShownBuyControlInPlayOnly) {
+    canvas_->menu = false;
+    Button& buy = button("Buy", {400, 300});
+    buy.use = true;
+    Button& other = button("NotForUse", {400, 100});
+    (void)other;
+    SceneObject& panel = make("Panel");
+    Canvas& panelCanvas = add<Canvas>(panel);
+    panelCanvas.referenceResolution = {800, 600};
+    panelCanvas.sortOrder = 5;
+    button("BuyAbove", {400, 500}, &panel).use = true;
+    frames(1);
+
+    tap("key E");
+    EXPECT_THAT(calls(), ElementsAre("BuyAbove")) << "the topmost one only";
+    panel.setActive(false);
+    tap("pad DPadUp");
+    EXPECT_THAT(calls(), ElementsAre("BuyAbove", "Buy"));
+
+    buy.interactable = false;
+    tap("key E");
+    buy.interactable = true;
+    buy.object().setActive(false);
+    tap("key E");
+    buy.object().setActive(true);
+    EXPECT_EQ(calls().size(), 2u) << "a locked or hidden control is not pressed";
+
+    // The pause menu open over play: Use leaves the shop alone.
+    SceneObject& pause = make("Pause");
+    Canvas& pauseCanvas = add<Canvas>(pause);
+    pauseCanvas.referenceResolution = {800, 600};
+    pauseCanvas.sortOrder = 10;
+    pauseCanvas.menu = true;
+    button("Resume", {400, 300}, &pause);
+    frames(1);
+    tap("key E");
+    EXPECT_EQ(calls().size(), 2u);
+}
+
 }  // namespace
 }  // namespace gm::test
