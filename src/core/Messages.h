@@ -38,6 +38,7 @@
 //   ResetPos                             BasicInputExample: 2.059 s after InspectGun, 0.2 s after the run
 //                                        pose starts, and at once every physics step of standing
 //   run                                  BasicInputExample, 0.2 s after more than 7 physics steps of running
+//   DisableMag / EnableMag               SniperReload, 0.5 s and 1.5 s into a sniper reload
 
 #include <string_view>
 
@@ -96,6 +97,8 @@ inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};
 inline const gm::Name ResetRotation{"ResetRotation"};
 inline const gm::Name ResetPos{"ResetPos"};
 inline const gm::Name run{"run"};
+inline const gm::Name DisableMag{"DisableMag"};
+inline const gm::Name EnableMag{"EnableMag"};
 
 }  // namespace msg
 
