@@ -158,7 +158,7 @@ void BasicLauncher::ReloadActive() {
     }
 }
 
-bool BasicLauncher::playerMoving() const {
+bool BasicLauncher::playerMoving() {
     const gm::SceneObject* player = GetReferences::Player.get();
     const auto* body = player ? player->getComponent<gm::CharacterController>() : nullptr;
     return body && glm::length(body->velocity()) >= 1.0f;

@@ -81,19 +81,21 @@ public:
     void ResetRotation();
     void ResetMotionPivotPos();  // also ends the busy state
     void start();                // takes MotionPivot's pose as the rest pose
-    // This gun's counts on the HUD: its own text shown with them, the other text hidden.
-    void showCounts();
+
+    // The player's character body moves at 1 m/s or more: no reload then.
+    static bool playerMoving();
 
 protected:
     void onFixedUpdate() override;
 
 private:
     float now() const;
-    bool playerMoving() const;
     void reloadFrom(std::int32_t& reserve);
     void aimFrom(const gm::ObjectRef& muzzle, const gm::ObjectRef& ejector);
     void showCount(const gm::Ref<gm::Text>& text, std::int32_t reserve) const;
     bool isHeavy() const;
+    // This gun's counts on the HUD: its own text shown with them, the other text hidden.
+    void showCounts();
 
     bool started_ = false;  // OnStart has run: the magazine holds its first rounds
 };

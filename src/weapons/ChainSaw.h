@@ -13,7 +13,7 @@
 // Blood: while the saw runs and a zombie touches the blade, a copy of `Blood` appears at each of the
 // three blood points, at most once every kBloodSeconds of game time however many zombies are in the
 // blade. The points sit on the blade, so more copies at the same places would show nothing more,
-// and a bite of twenty zombies would otherwise make 150 copies a physics step.
+// and twenty zombies in the blade would otherwise make 60 copies a physics step.
 //
 // Only what the saw meets counts: colliders of the object the saw is carried by (the player's body
 // and its volumes, all under the same root) neither speed up the cycle nor feel the blade.

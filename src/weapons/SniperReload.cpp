@@ -1,24 +1,11 @@
 #include "weapons/SniperReload.h"
 
-#include <glm/geometric.hpp>
-
-#include "core/GetReferences.h"
 #include "core/Messages.h"
 #include "host/core/Host.h"
-#include "host/physics/CharacterController.h"
-
-namespace {
-
-bool playerStill() {
-    const gm::SceneObject* player = GetReferences::Player.get();
-    const auto* body = player ? player->getComponent<gm::CharacterController>() : nullptr;
-    return !body || glm::length(body->velocity()) < 1.0f;
-}
-
-}  // namespace
+#include "weapons/BasicLauncher.h"
 
 void SniperReload::ReloadSniper() {
-    if (!playerStill()) return;
+    if (BasicLauncher::playerMoving()) return;
     invoke(msg::DisableMag, kOutAfter);
     invoke(msg::EnableMag, kBackAfter);
 }
