@@ -46,6 +46,7 @@
 //   SetActiveFalse                       DisableOnEnable, 2 s (isboom) or 11 s after each enabling
 //   StartTime / StopInstantKill          Perks at a slow-time / instant-kill pick-up, 11 s later
 //   StopBoom / StopDoublePoints          Perks at a boom / double-points pick-up, 2 s / 12 s later
+//   DisableMag / EnableMag               SniperReload, 0.5 s and 1.5 s into a sniper reload
 
 #include <string_view>
 
@@ -110,6 +111,8 @@ inline const gm::Name StartTime{"StartTime"};
 inline const gm::Name StopInstantKill{"StopInstantKill"};
 inline const gm::Name StopBoom{"StopBoom"};
 inline const gm::Name StopDoublePoints{"StopDoublePoints"};
+inline const gm::Name DisableMag{"DisableMag"};
+inline const gm::Name EnableMag{"EnableMag"};
 
 }  // namespace msg
 

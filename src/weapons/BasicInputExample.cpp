@@ -123,6 +123,12 @@ void BasicInputExample::LookDownIronSigns() {
     sendMessage(msg::MoveMuzzleBackToOrg, gm::kNoArgument, gm::Receiver::Optional);
 }
 
+void BasicInputExample::leaveSights() {
+    const gm::SceneObject* sights = LookDownSights.get();
+    const FirstPersonController* controller = playerController();
+    if ((sights && sights->activeSelf()) || (controller && controller->AimingDownSights)) LookDownIronSigns();
+}
+
 void BasicInputExample::Reload() {
     for (const gm::ObjectRef* gun : kGunsInReloadOrder) {
         if (!GetReferences::isOn(*gun)) continue;

@@ -56,7 +56,10 @@ public:
     void FireButtonUp();
     void LookDownGunSights();  // sights view, controller in sights mode, muzzle on the sight line
     void LookDownIronSigns();  // hip view, controller in iron-sights mode, muzzle back (also at reload)
-    void Reload();             // "ReloadActive" to each held registry gun
+    // LookDownIronSigns when the sights view shows or the controller aims down the sights: what a
+    // gun does as it is put away, so no sights mode outlasts it.
+    void leaveSights();
+    void Reload();  // "ReloadActive" to each held registry gun
     void InspectGun();
     void ResetPos();
     void run();

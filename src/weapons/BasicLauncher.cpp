@@ -48,6 +48,10 @@ bool heavyGunHeld() {
     return GetReferences::isOn(GetReferences::RPG) || GetReferences::isOn(GetReferences::PizzaGun);
 }
 
+void showText(const gm::Ref<gm::Text>& text, bool shown) {
+    if (gm::Text* t = text.get()) t->object().setActive(shown);
+}
+
 // Puts `what` at the world position of `place`, when both exist.
 void moveTo(const gm::ObjectRef& what, const gm::ObjectRef& place) {
     if (what && place) what->transform().setPosition(place->transform().position());
@@ -74,6 +78,31 @@ void BasicLauncher::OnStart() {
         source->playOnAwake = false;
         _audioSource = source;
     }
+    started_ = true;
+    showCounts();
+}
+
+void BasicLauncher::OnEnabled() {
+    UltraRealLauncherBase::OnEnabled();
+    // Before its first frame the magazine is still empty: OnStart shows the counts then.
+    if (started_) showCounts();
+}
+
+void BasicLauncher::OnDisabled() {
+    UltraRealLauncherBase::OnDisabled();
+    showText(heavyammotext, false);
+    showText(ammotext, false);
+}
+
+bool BasicLauncher::isHeavy() const {
+    return &object() == GetReferences::RPG.get() || &object() == GetReferences::PizzaGun.get();
+}
+
+void BasicLauncher::showCounts() {
+    const gm::Ref<gm::Text>& own = isHeavy() ? heavyammotext : ammotext;
+    showText(isHeavy() ? ammotext : heavyammotext, false);
+    showText(own, true);
+    showCount(own, isHeavy() ? HeavyExtraAmmo : ExtraAmmo);
 }
 
 void BasicLauncher::onFixedUpdate() {
@@ -129,7 +158,7 @@ void BasicLauncher::ReloadActive() {
     }
 }
 
-bool BasicLauncher::playerMoving() const {
+bool BasicLauncher::playerMoving() {
     const gm::SceneObject* player = GetReferences::Player.get();
     const auto* body = player ? player->getComponent<gm::CharacterController>() : nullptr;
     return body && glm::length(body->velocity()) >= 1.0f;

@@ -12,6 +12,11 @@
 // from a shot or the start of a reload, on a gun with an animator, until the matching
 // ResetMotionPivotPos 0.375 s or _reloadDelay later. While set, a trigger pull starts no automatic
 // reload, and weapon switches and gun purchases are refused elsewhere.
+//
+// The HUD shows the counts of the gun in hand: a gun shown (after its first frame) writes its counts
+// into its own text, the heavy one for the rocket launcher and the pizza gun, shows that text and
+// hides the other; a gun put away hides both. So every switch, purchase and draw leaves the counts of
+// the gun held, and none while the chainsaw is out.
 
 #include <cstdint>
 
@@ -57,6 +62,8 @@ public:
     gm::Ref<gm::Animator> _animator;        // states "Fire" and "Reload"
 
     void OnStart() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Fire() override;
     void MissFire() override;
     void Reload() override;  // ordinary guns
@@ -75,13 +82,20 @@ public:
     void ResetMotionPivotPos();  // also ends the busy state
     void start();                // takes MotionPivot's pose as the rest pose
 
+    // The player's character body moves at 1 m/s or more: no reload then.
+    static bool playerMoving();
+
 protected:
     void onFixedUpdate() override;
 
 private:
     float now() const;
-    bool playerMoving() const;
     void reloadFrom(std::int32_t& reserve);
     void aimFrom(const gm::ObjectRef& muzzle, const gm::ObjectRef& ejector);
     void showCount(const gm::Ref<gm::Text>& text, std::int32_t reserve) const;
+    bool isHeavy() const;
+    // This gun's counts on the HUD: its own text shown with them, the other text hidden.
+    void showCounts();
+
+    bool started_ = false;  // OnStart has run: the magazine holds its first rounds
 };

@@ -1,7 +1,9 @@
 #include "weapons/HeldGunControls.h"
 
+#include "core/GetReferences.h"
 #include "core/Messages.h"
 #include "weapons/BasicInputExample.h"
+#include "weapons/ChainSaw.h"
 
 BasicInputExample* HeldGunControls::heldGun() const {
     for (const gm::SceneObject* child : object().children())
@@ -10,9 +12,17 @@ BasicInputExample* HeldGunControls::heldGun() const {
     return nullptr;
 }
 
+ChainSaw* HeldGunControls::chainSawOut() {
+    const gm::SceneObject* saw = GetReferences::ChainSaw.get();
+    return saw && saw->activeInHierarchy() ? saw->getComponent<ChainSaw>() : nullptr;
+}
+
 void HeldGunControls::FireButtonDown() {
     BasicInputExample* gun = heldGun();
-    if (!gun) return;
+    if (!gun) {
+        if (ChainSaw* saw = chainSawOut()) saw->ChainSawOn();
+        return;
+    }
     // A press on a newly held gun while the old one still fires: only one gun fires at a time.
     if (BasicInputExample* old = firing_.get(); old && old != gun) old->FireButtonUp();
     gun->FireButtonDown();
@@ -20,6 +30,7 @@ void HeldGunControls::FireButtonDown() {
 }
 
 void HeldGunControls::FireButtonUp() {
+    if (ChainSaw* saw = chainSawOut()) saw->ChainSawOff();
     if (BasicInputExample* gun = firing_.get()) gun->FireButtonUp();
     firing_ = nullptr;
     if (BasicInputExample* gun = heldGun()) gun->FireButtonUp();

@@ -3,7 +3,8 @@
 // whose direct children are the twelve guns) and passes each call to the BasicInputExample of the
 // active child tagged "CurrentGun"; with none (the chainsaw out, or no gun yet) nothing happens. The
 // level's on-screen buttons bind to it: a button's binding names one component of one object, and
-// the gun in hand changes.
+// the gun in hand changes. With the chainsaw out (the registry's ChainSaw shown) the fire control
+// runs the saw instead: FireButtonDown is its ChainSawOn, FireButtonUp its ChainSawOff.
 //
 // Fire release: FireButtonUp reaches the gun that took the last forwarded FireButtonDown even when
 // another gun is held by then (a switch or a purchase while the button was down), as well as the gun
@@ -13,6 +14,7 @@
 #include "host/core/Register.h"
 
 class BasicInputExample;
+class ChainSaw;
 
 class HeldGunControls : public gm::Component {
     GM_COMPONENT(HeldGunControls)
@@ -27,6 +29,8 @@ public:
     // The weapon controls of the held gun; nullptr when no active child is tagged "CurrentGun" or it
     // has none.
     BasicInputExample* heldGun() const;
+    // The chainsaw while it is out; nullptr otherwise.
+    static ChainSaw* chainSawOut();
 
 private:
     gm::Ref<BasicInputExample> firing_;  // took the last forwarded FireButtonDown

@@ -42,6 +42,16 @@ void ZoomOnClick::SetZoomButtonUp() {
     showImage(Joystick, true);
 }
 
+void ZoomOnClick::closeScope() {
+    if (const gm::SceneObject* scope = SniperScope.get(); scope && scope->activeSelf()) {
+        setActive(SniperScope, false);
+        setActive(Sniper, true);
+        setActive(Gui, true);
+        showImage(Joystick, true);
+    }
+    if (zoomLevelSelected > 0 || zoomChange > 0) zoomChange = -1;
+}
+
 void ZoomOnClick::onUpdate() {
     if (playerDead()) SetZoomButtonUp();
     if (OnPc) readDesktopButton();

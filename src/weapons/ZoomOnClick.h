@@ -37,6 +37,9 @@ public:
 
     void SetZoomButtonDown();
     void SetZoomButtonUp();
+    // Leaves the scope whatever gun is held, for a gun being put away: an open overlay closes (the
+    // rifle, the on-screen controls and the pad's image come back) and the zoom goes back out.
+    void closeScope();
     // The player's chosen field of view (options screen) becomes the unzoomed level, ZoomLevels[0],
     // so leaving the scope returns to it. Degrees, 1..179; anything else is ignored.
     void SetNormalFieldOfView(float degrees);

@@ -12,9 +12,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Keyboard and mouse first, then the gamepad. The "X360_" names are the gamepad test driver's. Keys
-// 1..9, the wheel and the pad's bumpers are left for the weapon switch. "Navigate X" and "Navigate Y"
-// move a menu's focus (UiSystem).
+// Keyboard and mouse first, then the gamepad. The "X360_" names are the gamepad test driver's. The
+// weapon switch reads "Weapon 1".."Weapon 9" (keys 1..9), "Next Weapon" / "Previous Weapon" (the
+// pad's bumpers) and the wheel ("Mouse ScrollWheel"). "Navigate X" and "Navigate Y" move a menu's
+// focus (UiSystem).
 constexpr std::string_view kDefaultBindings = R"({
   "axes": {
     "Horizontal": { "positive": ["key:D", "key:Right"], "negative": ["key:A", "key:Left"], "analog": ["pad:LeftX"] },
@@ -46,6 +47,10 @@ constexpr std::string_view kDefaultBindings = R"({
     "Use": ["key:E", "pad:DPadUp"],
     "Submit": ["key:Return", "key:Space", "pad:A"],
     "Cancel": ["key:Escape", "pad:B"],
+    "Weapon 1": ["key:1"], "Weapon 2": ["key:2"], "Weapon 3": ["key:3"], "Weapon 4": ["key:4"],
+    "Weapon 5": ["key:5"], "Weapon 6": ["key:6"], "Weapon 7": ["key:7"], "Weapon 8": ["key:8"],
+    "Weapon 9": ["key:9"],
+    "Next Weapon": ["pad:RightShoulder"], "Previous Weapon": ["pad:LeftShoulder"],
     "X360_A": ["pad:A"], "X360_B": ["pad:B"], "X360_X": ["pad:X"], "X360_Y": ["pad:Y"],
     "X360_LBumper": ["pad:LeftShoulder"], "X360_RBumper": ["pad:RightShoulder"],
     "X360_Back": ["pad:Back"], "X360_Start": ["pad:Start"],
@@ -58,7 +63,7 @@ struct Refusal {
 };
 
 // Rebinding data comes from the settings store, which anyone can edit: these caps keep a damaged or
-// hostile value from costing more than a glance. The defaults use 14 axes, 23 buttons, 3 sources a
+// hostile value from costing more than a glance. The defaults use 14 axes, 34 buttons, 3 sources a
 // list and a depth of 4 (object, section, axis, source list).
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr int kMaxDepth = 8;

@@ -207,7 +207,9 @@ TEST_F(UltraRealBehaviorBaseTest, TheHostCallsEachWeaponTypeOnlyForTheEventsItHa
         {Shrink::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},
         {BasicAmmoRigidBody::staticType(), hookMask({Hook::Start, Hook::CollisionEnter})},
         {BasicAmmoRayCast::staticType(), hookMask({Hook::Start, Hook::Update})},
-        {BasicLauncher::staticType(), hookMask({Hook::Start, Hook::FixedUpdate})},  // its own onFixedUpdate
+        // its own onFixedUpdate; shown and put away, it shows and hides its HUD counts
+        {BasicLauncher::staticType(),
+         hookMask({Hook::Start, Hook::FixedUpdate, Hook::Enable, Hook::Disable})},
         {BasicDamageForForcefields::staticType(), hookMask({Hook::Start})},
         {BasicDamage::staticType(), hookMask({Hook::Start, Hook::Update})},  // its own onStart and onUpdate
         {MoveMuzzle::staticType(), hookMask({Hook::Start, Hook::Update})},
