@@ -7,8 +7,8 @@
 #include "core/Score.h"
 #include "host/core/Host.h"
 #include "host/physics/Collider.h"
-#include "shops/HoldGun.h"
 #include "weapons/BasicLauncher.h"
+#include "weapons/HoldGun.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void EnableObjectOnCollide::BuyGun() {
         fault = "set exactly one of its gun flags (isSniper ... isPizzaGun)";
     } else if (!controller) {
         fault = "the registry holds no PlayerController";
-    } else if (!gun || !game::isGunOf(*controller, *gun)) {
+    } else if (!gun || gun->parent() != controller) {
         fault = "EnableGun must be one of the guns under PlayerController";
     } else if (!keeper) {
         fault = "CoinsInt carries no score keeper";
@@ -77,13 +77,13 @@ void EnableObjectOnCollide::BuyGun() {
         invoke(msg::CheckWhichButtonToDisplay, kRecheckDelay);
         return;
     }
-    game::holdGun(*controller, *gun);
-    host().send(controller, msg::IfMeleeSwitchToGun);
+    // Out of melee too, and the HUD's counts follow the gun in hand.
+    if (!holdGun(*gun)) return;
     host().send(gun, kind->heavy ? msg::BuyHeavyAmmo : msg::BuyAmmo);
     gm::setActive(HeavyAmmoUI, kind->heavy);
     gm::setActive(SmallAmmoUI, !kind->heavy);
     // Even when the reserve was too full to take the rounds, the HUD shows the gun now in hand.
-    game::showHeldGunCounts(*gun);
+    if (BasicLauncher* launcher = gun->getComponent<BasicLauncher>()) launcher->showCounts();
     invoke(msg::CheckWhichButtonToDisplay, kRecheckDelay);
 }
 

@@ -84,6 +84,9 @@ public:
 
     // The player's character body moves at 1 m/s or more: no reload then.
     static bool playerMoving();
+    // This gun's counts on the HUD: its own text shown with them, the other text hidden. Shown by
+    // the gun itself whenever it is shown; the shops call it after a purchase that added nothing.
+    void showCounts();
 
 protected:
     void onFixedUpdate() override;
@@ -94,8 +97,6 @@ private:
     void aimFrom(const gm::ObjectRef& muzzle, const gm::ObjectRef& ejector);
     void showCount(const gm::Ref<gm::Text>& text, std::int32_t reserve) const;
     bool isHeavy() const;
-    // This gun's counts on the HUD: its own text shown with them, the other text hidden.
-    void showCounts();
 
     bool started_ = false;  // OnStart has run: the magazine holds its first rounds
 };

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "shops/AmmoShop.h"
-#include "shops/HoldGun.h"
 #include "shops/ShopFixture.h"
+#include "weapons/HoldGun.h"
 
 namespace gm::test {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(AmmoShopTest, EachCheckShowsOneSignByTheBalanceAndTheHeldGunsReserve) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AmmoShop& b = c.heavyBooth ? *heavy : *small;
-        game::holdGun(*controller, *gun(c.held ? c.held : "M9"));
+        holdGun(*gun(c.held ? c.held : "M9"));
         if (!c.held) chainsawOut();
         BasicLauncher& l = launcher(c.held ? c.held : "M9");
         (c.heavyBooth ? l.HeavyExtraAmmo : l.ExtraAmmo) = c.reserve;
@@ -125,7 +125,7 @@ TEST_F(AmmoShopTest, WalkingInAndBuyingRaisesTheReserveAndTheSignsFollowAFifthOf
 }
 
 TEST_F(AmmoShopTest, TheHeavyBoothSellsTenRoundsToTheRocketLauncherUntilItIsFull) {
-    game::holdGun(*controller, *gun("RPG"));
+    holdGun(*gun("RPG"));
     launcher("RPG").HeavyExtraAmmo = 990;
     keeper->coins = 1000;
     host().deliverTriggerEnter(*heavyBooth, *playerCollider);

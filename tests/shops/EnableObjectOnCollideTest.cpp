@@ -10,8 +10,8 @@
 
 #include "core/Prices.h"
 #include "shops/EnableObjectOnCollide.h"
-#include "shops/HoldGun.h"
 #include "shops/ShopFixture.h"
+#include "weapons/HoldGun.h"
 
 namespace gm::test {
 namespace {
@@ -60,7 +60,7 @@ protected:
         s.NotEnoughCoins = &make("NotEnoughCoins", &o, false);
         return s;
     }
-    void holdOnly(const std::string& name) { game::holdGun(*controller, *gun(name)); }
+    void holdOnly(const std::string& name) { holdGun(*gun(name)); }
     std::int32_t reserveOf(const Kind& k) {
         return k.heavy ? launcher(k.gun).HeavyExtraAmmo : launcher(k.gun).ExtraAmmo;
     }
@@ -163,7 +163,7 @@ TEST_F(EnableObjectOnCollideTest, NothingChangesWhileAGunIsBusy) {
     EXPECT_EQ(shownGuns(), Strings{});
     EXPECT_EQ(currentGunTags(), Strings{"M9"});
     EXPECT_TRUE(chainsaw->activeSelf());
-    EXPECT_EQ(weaponSwitch->calls, 0);
+    EXPECT_TRUE(weaponSwitch->weaponswitched) << "still in melee";
     EXPECT_EQ(launcher("Sniper").ExtraAmmo, 60);
     EXPECT_EQ(signs(s), Strings{"buy"}) << "no refresh either";
 }
@@ -210,17 +210,16 @@ TEST_F(EnableObjectOnCollideTest, BuyingWithTheChainsawOutBringsTheStationsGunOu
         SCOPED_TRACE(std::string(c.station) + " with the chainsaw out and the " + c.selected + " selected");
         holdOnly(c.selected);
         chainsawOut();
-        weaponSwitch->calls = 0;
         keeper->coins = 1000;
         station(c.station).BuyGun();
         EXPECT_EQ(keeper->coins, 1000 - c.charged) << "the selected gun counts as in hand";
         EXPECT_FALSE(chainsaw->activeSelf());
         EXPECT_EQ(shownGuns(), Strings{c.station});
-        EXPECT_EQ(weaponSwitch->calls, 2) << "before the price and after equipping";
+        EXPECT_EQ(weaponSwitch->CurrentGun.get(), gun(c.station)) << "the switch's own note follows";
     }
-    weaponSwitch->calls = 0;
     station("UMP").BuyGun();
-    EXPECT_EQ(weaponSwitch->calls, 1) << "without the chainsaw only after equipping";
+    EXPECT_EQ(shownGuns(), Strings{"UMP"});
+    EXPECT_FALSE(chainsaw->activeSelf());
 }
 
 TEST_F(EnableObjectOnCollideTest, LevelDataThatCannotSellIsRefusedWithItsReason) {

@@ -4,18 +4,6 @@
 
 namespace gm::test {
 
-void MeleeSwitchStandIn::IfMeleeSwitchToGun() {
-    ++calls;
-    if (!weaponswitched) return;
-    setActive(MeleeWeapon, false);
-    for (SceneObject* child : object().children())
-        if (child->compareTag("CurrentGun")) child->setActive(true);
-}
-
-GM_REGISTER(MeleeSwitchStandIn, "Test.Shops.MeleeSwitchStandIn", Component) {
-    t.method<&MeleeSwitchStandIn::IfMeleeSwitchToGun>("IfMeleeSwitchToGun");
-}
-
 ShopFixture::ShopFixture() {
     BasicLauncher::reloading = false;  // process-wide: an earlier test may have left it set
     registry = &makeWith<GetReferences>("Registry");
@@ -26,7 +14,7 @@ ShopFixture::ShopFixture() {
     zombie.setTag("Ghoul");
     zombieCollider = &add<BoxCollider>(zombie);
     controller = &make("PlayerController", player);
-    weaponSwitch = &add<MeleeSwitchStandIn>(*controller);
+    weaponSwitch = &add<WeaponSwitch>(*controller);
 
     ammoUi = &make("AmmoText");
     ammoText = &add<Text>(*ammoUi);
@@ -43,6 +31,7 @@ ShopFixture::ShopFixture() {
     }
     chainsaw = &make("ChainSaw", controller, false);
     weaponSwitch->MeleeWeapon = chainsaw;
+    weaponSwitch->CurrentGun = gun("M9");
     gunRest = &make("GunRest", controller);
     keeper = &makeWith<HighScore::Score>("ScoreKeeper");
     smallBooth = &make("SmallAmmoBooth");

@@ -1,9 +1,8 @@
 #pragma once
 // The player with all twelve guns under its controller (the M9 held, each gun a real BasicLauncher
 // writing to the HUD's two count texts), the chainsaw's place, the score keeper, the two ammunition
-// booths' objects and the registry filled with them, for the shop tests. A stand-in for the weapon
-// switch on the controller answers "IfMeleeSwitchToGun" as the real one does: with the chainsaw out
-// it puts the chainsaw away and shows the selected gun.
+// booths' objects and the registry filled with them, for the shop tests, with the real weapon switch on
+// the controller (it answers "IfMeleeSwitchToGun" and hands guns over: weapons/HoldGun.h).
 
 #include <string>
 #include <vector>
@@ -14,17 +13,9 @@
 #include "host/physics/BoxCollider.h"
 #include "host/ui/Text.h"
 #include "weapons/BasicLauncher.h"
+#include "weapons/WeaponSwitch.h"
 
 namespace gm::test {
-
-class MeleeSwitchStandIn : public Component {
-    GM_COMPONENT(MeleeSwitchStandIn)
-public:
-    ObjectRef MeleeWeapon;
-    int calls = 0;
-    bool weaponswitched = false;  // the chainsaw was brought out
-    void IfMeleeSwitchToGun();
-};
 
 class ShopFixture : public HostFixture {
 protected:
@@ -66,7 +57,7 @@ protected:
     SceneObject* controller = nullptr;
     SceneObject* chainsaw = nullptr;
     SceneObject* gunRest = nullptr;  // a child of the controller that is no gun
-    MeleeSwitchStandIn* weaponSwitch = nullptr;
+    WeaponSwitch* weaponSwitch = nullptr;
     HighScore::Score* keeper = nullptr;
     SceneObject* ammoUi = nullptr;  // the HUD's count texts
     SceneObject* heavyAmmoUi = nullptr;
