@@ -23,6 +23,7 @@
 //   IfMeleeSwitchToGun                   gun stations, mystery box → PlayerController → WeaponSwitch
 //   GunCostSniper .. GunCostUMP, GunCostPizzaGun, cost, UpgradeCost, NightVisionCost
 //                                        the shops → the score keeper's object
+//   Upgrade                              UpgradeMachine, once charged → the weapon → BasicLauncher, ChainSaw
 //   SetHighScore, OnlyAddHighScoreWhenYouGetANewHighScore
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
@@ -31,7 +32,8 @@
 //
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:
 //   StopTime                             MyPauseMenu.OnPause, pauseDelay later
-//   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later
+//   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later; MysteryBox, 0.2 s after each draw
+//   Check                                UpgradeMachine, 0.2 s after each purchase attempt
 //   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
 //   DamageFinished                       BasicDamage at a hit that staggers the zombie
 //   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload
@@ -82,6 +84,7 @@ inline const gm::Name GunCostUMP{"GunCostUMP"};
 inline const gm::Name GunCostPizzaGun{"GunCostPizzaGun"};
 inline const gm::Name cost{"cost"};
 inline const gm::Name UpgradeCost{"UpgradeCost"};
+inline const gm::Name Upgrade{"Upgrade"};
 inline const gm::Name NightVisionCost{"NightVisionCost"};
 inline const gm::Name SetHighScore{"SetHighScore"};
 inline const gm::Name OnlyAddHighScoreWhenYouGetANewHighScore{"OnlyAddHighScoreWhenYouGetANewHighScore"};
@@ -90,6 +93,7 @@ inline const gm::Name LookDownIronSigns{"LookDownIronSigns"};
 
 inline const gm::Name StopTime{"StopTime"};
 inline const gm::Name CheckWhichButtonToDisplay{"CheckWhichButtonToDisplay"};
+inline const gm::Name Check{"Check"};
 inline const gm::Name DisableHurtImage{"DisableHurtImage"};
 inline const gm::Name DamageFinished{"DamageFinished"};
 inline const gm::Name ResetMotionPivotPos{"ResetMotionPivotPos"};

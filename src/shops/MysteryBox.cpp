@@ -1,0 +1,102 @@
+#include "shops/MysteryBox.h"
+
+#include <string>
+
+#include "core/GetReferences.h"
+#include "core/Messages.h"
+#include "core/Prices.h"
+#include "core/Score.h"
+#include "host/core/Host.h"
+#include "shops/HeldGun.h"
+#include "shops/ShopVolume.h"
+#include "weapons/BasicLauncher.h"
+
+namespace {
+
+// What each number drawn gives: the registry's gun, its ammunition purchase, and whether the draw is
+// written to the log (numbers 1 to 6 only, as the box always did).
+struct Draw {
+    const gm::ObjectRef& gun;
+    const gm::Name& ammunition;
+    bool logged;
+};
+const Draw kDraws[MysteryBox::kGuns] = {
+    {GetReferences::M9, msg::BuyAmmo, true},
+    {GetReferences::SR9, msg::BuyAmmo, true},
+    {GetReferences::Deagle, msg::BuyAmmo, true},
+    {GetReferences::SMG, msg::BuyAmmo, true},
+    {GetReferences::PizzaGun, msg::BuyHeavyAmmo, true},
+    {GetReferences::RPG, msg::BuyHeavyAmmo, true},
+    {GetReferences::Sniper, msg::BuyAmmo, false},
+    {GetReferences::PlasmaGun, msg::BuyAmmo, false},
+    {GetReferences::UMP, msg::BuyAmmo, false},
+    {GetReferences::FlareGun, msg::BuyAmmo, false},
+    {GetReferences::M4, msg::BuyAmmo, false},
+    {GetReferences::AK47, msg::BuyAmmo, false},
+};
+
+HighScore::Score* keeperOn(const gm::ObjectRef& object) {
+    return object ? object->getComponent<HighScore::Score>() : nullptr;
+}
+
+}  // namespace
+
+void MysteryBox::BuyRandomGun() {
+    if (BasicLauncher::reloading) return;
+    MyInt = host().chance().range(1, kGuns);
+    invoke(msg::CheckWhichButtonToDisplay, kRefreshDelay);  // whether or not the sale goes through
+
+    const Draw& draw = kDraws[MyInt - 1];
+    gm::SceneObject* gun = draw.gun.get();
+    HighScore::Score* keeper = keeperOn(CoinsInt);
+    if (!keeper || !gun) {
+        host().log().error("MysteryBox on \"" + object().path() + "\": " +
+                           (keeper ? "the registry holds no gun " + std::to_string(MyInt)
+                                   : std::string("CoinsInt carries no score keeper")) +
+                           "; nothing sold");
+        return;
+    }
+    if (!keeper->cost()) return;
+
+    game::holdGun(*gun);
+    if (draw.logged) host().log().info("Mystery Box Gave Gun " + std::to_string(MyInt));
+    host().send(gun, draw.ammunition);
+}
+
+void MysteryBox::CheckWhichButtonToDisplay() {
+    if (const HighScore::Score* keeper = keeperOn(CoinsInt)) {
+        const bool affords = keeper->coins >= game::price::kMysteryBox;
+        gm::setActive(ActivateButton, affords);
+        gm::setActive(NotEnoughPoints, !affords);
+    }
+    const bool heavy =
+        GetReferences::isOn(GetReferences::RPG) || GetReferences::isOn(GetReferences::PizzaGun);
+    gm::setActive(HeavyAmmoUI, heavy);
+    gm::setActive(SmallAmmoUI, !heavy);
+}
+
+void MysteryBox::DeactivateOldGun() {
+    game::putAwayHeldGun();
+}
+
+void MysteryBox::onTriggerEnter(gm::Collider& other) {
+    if (game::isPlayerBody(other)) CheckWhichButtonToDisplay();
+}
+
+void MysteryBox::onTriggerExit(gm::Collider& other) {
+    if (!game::isPlayerBody(other)) return;
+    gm::setActive(ActivateButton, false);
+    gm::setActive(NotEnoughPoints, false);
+}
+
+GM_REGISTER(MysteryBox, "MysteryBox", gm::Component) {
+    t.field<&MysteryBox::HeavyAmmoUI>("HeavyAmmoUI");
+    t.field<&MysteryBox::SmallAmmoUI>("SmallAmmoUI");
+    t.field<&MysteryBox::CoinsInt>("CoinsInt");
+    t.field<&MysteryBox::ActivateButton>("ActivateButton");
+    t.field<&MysteryBox::MyInt>("MyInt");
+    t.field<&MysteryBox::NotEnoughPoints>("NotEnoughPoints");
+    t.method<&MysteryBox::BuyRandomGun>("BuyRandomGun");
+    t.method<&MysteryBox::CheckWhichButtonToDisplay>("CheckWhichButtonToDisplay");
+    t.method<&MysteryBox::DeactivateOldGun>("DeactivateOldGun");
+}
