@@ -582,9 +582,11 @@ void UiSystem::render() {
                 glm::vec2 at;
                 float line = 0;
                 if (!t->placeOnScreen(*camera, &at, &line)) continue;
-                const glm::vec2 size = measureText(t->text, line);
-                painter.text({at - size / 2.0f, at + size / 2.0f}, t->text, line, t->colour,
-                             TextAlignment::MiddleCenter);
+                // A pixel to spare on each side: the painter's line breaking adds up the glyphs at
+                // another scale than the measure, and a box exactly as wide as the text would now
+                // and then break it onto two lines.
+                const glm::vec2 half = measureText(t->text, line) / 2.0f + glm::vec2(1, 0);
+                painter.text({at - half, at + half}, t->text, line, t->colour, TextAlignment::MiddleCenter);
             }
         }
         shownWidgetsInDrawOrder(shown_);
