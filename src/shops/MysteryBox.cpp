@@ -5,10 +5,9 @@
 #include "core/GetReferences.h"
 #include "core/Messages.h"
 #include "core/Prices.h"
-#include "core/Score.h"
 #include "host/core/Host.h"
 #include "shops/HeldGun.h"
-#include "shops/ShopVolume.h"
+#include "shops/Shop.h"
 #include "weapons/BasicLauncher.h"
 
 namespace {
@@ -35,10 +34,6 @@ const Draw kDraws[MysteryBox::kGuns] = {
     {GetReferences::AK47, msg::BuyAmmo, false},
 };
 
-HighScore::Score* keeperOn(const gm::ObjectRef& object) {
-    return object ? object->getComponent<HighScore::Score>() : nullptr;
-}
-
 }  // namespace
 
 void MysteryBox::BuyRandomGun() {
@@ -48,12 +43,14 @@ void MysteryBox::BuyRandomGun() {
 
     const Draw& draw = kDraws[MyInt - 1];
     gm::SceneObject* gun = draw.gun.get();
-    HighScore::Score* keeper = keeperOn(CoinsInt);
-    if (!keeper || !gun) {
-        host().log().error("MysteryBox on \"" + object().path() + "\": " +
-                           (keeper ? "the registry holds no gun " + std::to_string(MyInt)
-                                   : std::string("CoinsInt carries no score keeper")) +
-                           "; nothing sold");
+    HighScore::Score* keeper = game::keeperOn(CoinsInt);
+    // Checked before the keeper charges: a gun the box could not hand over must not be paid for.
+    const bool inReach = gun && gun->parent() && gun->parent() == GetReferences::PlayerController.get();
+    if (!keeper || !inReach) {
+        const std::string why = !keeper ? std::string("CoinsInt carries no score keeper")
+                                        : "the registry's gun " + std::to_string(MyInt) +
+                                              (gun ? " is not one of PlayerController's" : " is missing");
+        host().log().error("MysteryBox on \"" + object().path() + "\": " + why + "; nothing sold");
         return;
     }
     if (!keeper->cost()) return;
@@ -64,7 +61,7 @@ void MysteryBox::BuyRandomGun() {
 }
 
 void MysteryBox::CheckWhichButtonToDisplay() {
-    if (const HighScore::Score* keeper = keeperOn(CoinsInt)) {
+    if (const HighScore::Score* keeper = game::keeperOn(CoinsInt)) {
         const bool affords = keeper->coins >= game::price::kMysteryBox;
         gm::setActive(ActivateButton, affords);
         gm::setActive(NotEnoughPoints, !affords);

@@ -3,10 +3,9 @@
 #include "core/GetReferences.h"
 #include "core/Messages.h"
 #include "core/Prices.h"
-#include "core/Score.h"
 #include "host/core/Host.h"
 #include "shops/HeldGun.h"
-#include "shops/ShopVolume.h"
+#include "shops/Shop.h"
 #include "weapons/BasicLauncher.h"
 
 namespace {
@@ -37,7 +36,7 @@ const Weapon kWeapons[] = {
 
 void UpgradeMachine::CheckWhichButtonToDisplay() {
     invoke(msg::Check, kRefreshDelay);
-    HighScore::Score* keeper = ScoreInt ? ScoreInt->getComponent<HighScore::Score>() : nullptr;
+    HighScore::Score* keeper = game::keeperOn(ScoreInt);
     if (!keeper) {
         host().log().error("UpgradeMachine on \"" + object().path() +
                            "\": ScoreInt carries no score keeper; nothing upgraded");
@@ -53,7 +52,7 @@ void UpgradeMachine::CheckWhichButtonToDisplay() {
 }
 
 void UpgradeMachine::Check() {
-    const HighScore::Score* keeper = ScoreInt ? ScoreInt->getComponent<HighScore::Score>() : nullptr;
+    const HighScore::Score* keeper = game::keeperOn(ScoreInt);
     if (!keeper) return;
     if (keeper->coins < game::price::kUpgrade) {
         host().log().info("Not Enough Points For Upgrade");

@@ -226,24 +226,29 @@ TEST_F(MysteryBoxTest, TheHudShowsTheDrawnGunsCountsAndHidesTheOtherKinds) {
 }
 
 TEST_F(MysteryBoxTest, BrokenWiringSellsNothingAndSaysWhy) {
+    SceneObject& elsewhere = make("LooseSR9", nullptr, /*active=*/false);
     const struct {
         const char* what;
         bool keeper;
-        ObjectRef* missingGun;
+        SceneObject* sr9;
         const char* says;
     } cases[] = {
-        {"no score keeper", false, nullptr, "CoinsInt carries no score keeper; nothing sold"},
-        {"no gun in the slot drawn", true, &GetReferences::SR9, "the registry holds no gun 2; nothing sold"},
+        {"no score keeper", false, GetReferences::SR9.get(),
+         "CoinsInt carries no score keeper; nothing sold"},
+        {"no gun in the slot drawn", true, nullptr, "the registry's gun 2 is missing; nothing sold"},
+        {"a gun out of the player's hands", true, &elsewhere,
+         "the registry's gun 2 is not one of PlayerController's; nothing sold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         box->CoinsInt = c.keeper ? &keeper->object() : nullptr;
-        if (c.missingGun) *c.missingGun = nullptr;
+        GetReferences::SR9 = c.sr9;
         coins() = 500;
         clearLog();
         buyDrawing(2);
         EXPECT_EQ(coins(), 500);
         EXPECT_EQ(activeChildren(), std::vector<std::string>{"M9"});
+        EXPECT_FALSE(elsewhere.activeSelf());
         ASSERT_EQ(errors().size(), 1u);
         EXPECT_NE(errors()[0].find(c.says), std::string::npos) << errors()[0];
         EXPECT_NE(errors()[0].find("\"MysteryBox\""), std::string::npos) << errors()[0];
