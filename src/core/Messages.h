@@ -25,6 +25,7 @@
 //                                        the shops → the score keeper's object (the wall-gun
 //                                        stations call HighScore::Score::chargeForGun instead, which
 //                                        says whether it charged)
+//   Upgrade                              UpgradeMachine, once charged → the weapon → BasicLauncher, ChainSaw
 //   SetHighScore, OnlyAddHighScoreWhenYouGetANewHighScore
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
@@ -34,9 +35,9 @@
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:
 //   StopTime                             MyPauseMenu.OnPause, pauseDelay later
 //   CheckWhichButtonToDisplay            Health.BuyArmour, 0.2 s later; EnableObjectOnCollide.BuyGun,
-//                                        0.2 s later
-//   Check                                NightVisionBooth, 0.2 s after each purchase attempt;
-//                                        AmmoShop.CheckWhichButtonToDisplay, 0.2 s later
+//                                        0.2 s later; MysteryBox, 0.2 s after each draw
+//   Check                                NightVisionBooth and UpgradeMachine, 0.2 s after each purchase
+//                                        attempt; AmmoShop.CheckWhichButtonToDisplay, 0.2 s later
 //   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
 //   DamageFinished                       BasicDamage at a hit that staggers the zombie
 //   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload
@@ -91,6 +92,7 @@ inline const gm::Name GunCostUMP{"GunCostUMP"};
 inline const gm::Name GunCostPizzaGun{"GunCostPizzaGun"};
 inline const gm::Name cost{"cost"};
 inline const gm::Name UpgradeCost{"UpgradeCost"};
+inline const gm::Name Upgrade{"Upgrade"};
 inline const gm::Name NightVisionCost{"NightVisionCost"};
 inline const gm::Name SetHighScore{"SetHighScore"};
 inline const gm::Name OnlyAddHighScoreWhenYouGetANewHighScore{"OnlyAddHighScoreWhenYouGetANewHighScore"};

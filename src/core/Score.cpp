@@ -110,12 +110,13 @@ void Score::heavyammocost() {
     host().broadcast(GetReferences::Player.get(), msg::BuyHeavyAmmo);
 }
 
-void Score::cost() {
+bool Score::cost() {
     if (coins < game::price::kMysteryBox) {
         host().log().info("Not Enough Points");
-        return;
+        return false;
     }
     addCoins(-game::price::kMysteryBox);
+    return true;
 }
 
 void Score::UpgradeCost() {

@@ -63,7 +63,7 @@ public:
     void GunCostPizzaGun();  // -kPizzaGun
     void ammocost();         // needs kAmmo: -kAmmo, then "BuyAmmo" to the held gun
     void heavyammocost();    // needs kHeavyAmmo: -kHeavyAmmo, then "BuyHeavyAmmo" to the held gun
-    void cost();             // needs kMysteryBox: -kMysteryBox; "Not Enough Points" when short
+    bool cost();             // needs kMysteryBox: -kMysteryBox, true; else "Not Enough Points", false
     void UpgradeCost();      // -kUpgrade, no guard
     void ArmorCost();        // -kArmour, no guard
     void NightVisionCost();  // -kNightVision, no guard

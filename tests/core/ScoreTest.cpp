@@ -271,6 +271,22 @@ TEST_F(ScoreTest, AWallGunsPriceSaysWhetherItWasTaken) {
     }
 }
 
+// The mystery box hands out a gun only when told the keeper took the coins.
+TEST_F(ScoreTest, TheBoxPriceSaysWhetherItWasCharged) {
+    Score& s = start();
+    const struct {
+        std::int32_t before;
+        bool charged;
+        std::int32_t after;
+    } cases[] = {{499, false, 499}, {500, true, 0}, {-1, false, -1}, {501, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        s.coins = c.before;
+        EXPECT_EQ(s.cost(), c.charged);
+        EXPECT_EQ(s.coins, c.after);
+    }
+}
+
 TEST_F(ScoreTest, AmmoPricesSellToTheHeldGunOnlyOnceThePriceIsPaid) {
     Score& s = start();
     s.coins = 99;

@@ -15,6 +15,7 @@
 
 #include "fixtures/HostFixture.h"
 #include "fixtures/OnScreen.h"
+#include "host/render/Camera.h"
 #include "host/render/Renderer.h"
 #include "host/render/Screen.h"
 #include "host/render/Window.h"
@@ -23,6 +24,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "host/ui/Text3D.h"
 #include "host/ui/UiSystem.h"
 
 namespace gm::test {
@@ -97,6 +99,38 @@ TEST_F(UiOnScreen, HudTextImageAndGuiLabelAreDrawnWhereTheyStand) {
     // Switching the text off takes it off the screen.
     text.setEnabled(false);
     EXPECT_EQ(shoot("off.png").count(green, 0, 0, 320, 240), 0);
+}
+
+// A world text is drawn on the lines it was written in, whatever its size on the screen: its box is
+// measured from the text, and the drawing must not find it a hair too narrow and wrap it.
+TEST_F(UiOnScreen, WorldTextKeepsToOneLineAtEverySize) {
+    if (needsXvfb_) {
+        ASSERT_EQ(runUnderXvfb(), 0) << "the on-screen run under xvfb-run failed (see its output above)";
+        return;
+    }
+    SceneObject& eye = make("Camera");
+    eye.setTag(Camera::kMainCameraTag);
+    eye.transform().setPosition({0, 0, -3});  // lines of 20 to 30 pixels
+    eye.transform().lookAt({0, 0, 0});
+    Camera& camera = add<Camera>(eye);
+    Text3D& sign = makeWith<Text3D>("Sign");
+    sign.colour = {1, 0, 0, 1};
+    const glm::ivec3 red{1, 0, 0};
+    for (const char* words : {"MYSTERY BOX", "ARMOUR", "500 coins", "2500 coins"})
+        for (int step = 0; step < 12; ++step) {
+            sign.text = words;
+            sign.characterSize = 0.3f + 0.0137f * static_cast<float>(step);
+            SCOPED_TRACE(std::string(words) + " at " + std::to_string(sign.characterSize));
+            glm::vec2 at;
+            float line = 0;
+            ASSERT_TRUE(sign.placeOnScreen(camera, &at, &line));
+            const Picture p = shoot("sign.png");
+            // Letters only in the rows of one line round the text's place.
+            const int top = static_cast<int>(at.y + line * 0.75f),
+                      bottom = static_cast<int>(at.y - line * 0.75f);
+            EXPECT_GT(p.count(red, 0, bottom, p.width, top), 20);
+            EXPECT_EQ(p.count(red, 0, 0, p.width, bottom) + p.count(red, 0, top, p.width, p.height), 0);
+        }
 }
 
 }  // namespace
