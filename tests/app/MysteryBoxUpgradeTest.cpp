@@ -3,8 +3,9 @@
 // run would have left them. The box stands east of the path ahead of the start: the player walks up
 // level with it, strafes into it and presses Use (E), which presses the shown buy control. The
 // machine stands behind the force field: the player turns round, walks up, shoots the field down with
-// the M9, walks in and presses Use on the M9's upgrade control. That run plays a copy of BigScene whose field has 12 health
-// instead of 300, so that the M9's magazine breaks it; everything else is the level as it ships.
+// the M9, walks in and presses Use on the M9's upgrade control. That run plays a copy of BigScene whose field
+// has 12 health instead of 300, so that the M9's magazine breaks it; everything else is the level as it
+// ships.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
