@@ -11,15 +11,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
-#include "host/core/Log.h"
-#include "host/store/Settings.h"
 
 namespace {
 
@@ -41,12 +38,7 @@ fs::path scratch(const std::string& what) {
 // A data folder whose store holds `coins`.
 fs::path dataWithCoins(const fs::path& folder, int coins) {
     fs::remove_all(folder);
-    gm::CapturingLogSink sink;
-    gm::Log log;
-    log.setSink(&sink);
-    auto store = gm::Settings::open(folder / "settings.db", log);
-    store->setInt("Coins", coins);
-    EXPECT_TRUE(store->save());
+    gm::test::storeInt(folder, "Coins", coins);
     return folder;
 }
 
@@ -141,21 +133,17 @@ TEST(MysteryBoxUpgradeTest, FiveHundredCoinsAtTheBoxBuyARandomGunWithItsAmmuniti
 
 // BigScene with the force field weakened to 12 health.
 fs::path levelWithAWeakField(const fs::path& folder) {
-    json scene =
-        json::parse(gm::test::readFile(fs::path(GRAVEMOOR_SOURCE_ASSETS) / "scenes" / "BigScene.json"));
-    bool found = false;
-    for (json& o : scene.at("objects"))
-        if (o.value("template", "") == "ForceField")
-            for (json& c : o.at("components"))
-                if (c.value("type", "") == "BasicDamageForForcefields") {
-                    c["fields"]["_health"] = 12;
-                    found = true;
-                }
-    EXPECT_TRUE(found) << "the level sets the field's damage receiver";
-    fs::create_directories(folder);
-    const fs::path file = folder / "WeakField.json";
-    std::ofstream(file) << scene.dump(2);
-    return file;
+    return gm::test::writtenLevel(folder, "WeakField.json", [](json& scene) {
+        bool found = false;
+        for (json& o : scene.at("objects"))
+            if (o.value("template", "") == "ForceField")
+                for (json& c : o.at("components"))
+                    if (c.value("type", "") == "BasicDamageForForcefields") {
+                        c["fields"]["_health"] = 12;
+                        found = true;
+                    }
+        EXPECT_TRUE(found) << "the level sets the field's damage receiver";
+    });
 }
 
 TEST(MysteryBoxUpgradeTest, BehindTheForceFieldShotDownTheMachineUpgradesTheHeldGunFor2500Coins) {

@@ -12,14 +12,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
-#include "host/core/Log.h"
-#include "host/store/Settings.h"
 
 namespace {
 
@@ -53,16 +50,8 @@ public:
     ~DataDir() { fs::remove_all(dir_); }
     fs::path data() const { return dir_ / "data"; }
     fs::path folder() const { return dir_; }
-    std::int32_t stored(std::string_view key) const {
-        gm::Log log;
-        return gm::Settings::open(data() / "settings.db", log)->getInt(key, -999);
-    }
-    void store(std::string_view key, std::int32_t value) const {
-        gm::Log log;
-        auto settings = gm::Settings::open(data() / "settings.db", log);
-        settings->setInt(key, value);
-        ASSERT_TRUE(settings->save());
-    }
+    std::int32_t stored(const std::string& key) const { return gm::test::storedInt(data(), key, -999); }
+    void store(const std::string& key, std::int32_t value) const { gm::test::storeInt(data(), key, value); }
 
 private:
     fs::path dir_;
@@ -118,20 +107,17 @@ TEST(NightVisionReviveTest, TheBoothSellsARunForTwentyFiveCoins) {
 
 // BigScene with the timeline of blows (see the top of the file).
 fs::path sceneWithBlows(const fs::path& folder) {
-    json scene =
-        json::parse(gm::test::readFile(fs::path(GRAVEMOOR_SOURCE_ASSETS) / "scenes" / "BigScene.json"));
-    json calls = json::array();
-    for (double t : {2.0, 2.1, 2.2, 4.0, 4.1, 4.2, 4.3})
-        calls.push_back({{"target", {{"path", "Player"}}},
-                         {"component", "Health"},
-                         {"method", "AddjustCurrentHealth"},
-                         {"argument", -30},
-                         {"time", t}});
-    scene["objects"].push_back(
-        {{"name", "Blows"}, {"components", {{{"type", "Timeline"}, {"fields", {{"calls", calls}}}}}}});
-    const fs::path file = folder / "Blows.json";
-    std::ofstream(file) << scene.dump(2);
-    return file;
+    return gm::test::writtenLevel(folder, "Blows.json", [](json& scene) {
+        json calls = json::array();
+        for (double t : {2.0, 2.1, 2.2, 4.0, 4.1, 4.2, 4.3})
+            calls.push_back({{"target", {{"path", "Player"}}},
+                             {"component", "Health"},
+                             {"method", "AddjustCurrentHealth"},
+                             {"argument", -30},
+                             {"time", t}});
+        scene["objects"].push_back(
+            {{"name", "Blows"}, {"components", {{{"type", "Timeline"}, {"fields", {{"calls", calls}}}}}}});
+    });
 }
 
 constexpr const char* kReviveButton = "GameOver/ReviveControls/ReviveOffer/ReviveButton";

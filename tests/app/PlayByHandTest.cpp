@@ -102,17 +102,13 @@ TEST(PlayByHandTest, EachDeviceWalksTurnsEmptiesTheMagazineReloadsAndAims) {
 
 // BigScene with the sniper rifle held instead of the M9 (until the weapon switch can hand it over).
 fs::path sceneWithTheSniperHeld(const fs::path& folder) {
-    json scene =
-        json::parse(gm::test::readFile(fs::path(GRAVEMOOR_SOURCE_ASSETS) / "scenes" / "BigScene.json"));
-    for (json& o : scene.at("objects"))
-        if (o.value("template", "") == "Player") {
-            o["overrides"].push_back({{"path", "PlayerController/M9"}, {"active", false}});
-            o["overrides"].push_back({{"path", "PlayerController/Sniper"}, {"active", true}});
-        }
-    fs::create_directories(folder);
-    const fs::path file = folder / "SniperRange.json";
-    std::ofstream(file) << scene.dump(2);
-    return file;
+    return gm::test::writtenLevel(folder, "SniperRange.json", [](json& scene) {
+        for (json& o : scene.at("objects"))
+            if (o.value("template", "") == "Player") {
+                o["overrides"].push_back({{"path", "PlayerController/M9"}, {"active", false}});
+                o["overrides"].push_back({{"path", "PlayerController/Sniper"}, {"active", true}});
+            }
+    });
 }
 
 TEST(PlayByHandTest, TheAimButtonZoomsTheSniperScopeInTwoStepsAndLettingGoZoomsBack) {

@@ -6,14 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
-#include "host/core/Log.h"
-#include "host/store/Settings.h"
 
 namespace {
 
@@ -28,22 +25,19 @@ using nlohmann::json;
 // scene the kill rolls a drop, and the test says so plainly if a change to the game's draws ever
 // makes it roll nothing.
 fs::path sceneWithAZombieAhead(const fs::path& folder) {
-    json scene =
-        json::parse(gm::test::readFile(fs::path(GRAVEMOOR_SOURCE_ASSETS) / "scenes" / "BigScene.json"));
-    json drops = json::object();
-    for (const char* field : {"MoneyDrop", "HealthPack", "SlowTimePerkObject", "BoomPerkObject",
-                              "InstantKillPerkObject", "DoublePointsPerkObject"})
-        drops[field] = {{"path", "Walker/MoneyDrop"}};
-    scene.at("objects").push_back(
-        {{"template", "ZombieGhoul"},
-         {"name", "Walker"},
-         {"position", {0, 0, 0}},
-         {"rotation", {0, 180, 0}},
-         {"overrides", {{{"path", ""}, {"components", {{{"type", "BasicDamage"}, {"fields", drops}}}}}}}});
-    fs::create_directories(folder);
-    const fs::path file = folder / "ZombieAhead.json";
-    std::ofstream(file) << scene.dump(2);
-    return file;
+    return gm::test::writtenLevel(folder, "ZombieAhead.json", [](json& scene) {
+        json drops = json::object();
+        for (const char* field : {"MoneyDrop", "HealthPack", "SlowTimePerkObject", "BoomPerkObject",
+                                  "InstantKillPerkObject", "DoublePointsPerkObject"})
+            drops[field] = {{"path", "Walker/MoneyDrop"}};
+        scene.at("objects").push_back(
+            {{"template", "ZombieGhoul"},
+             {"name", "Walker"},
+             {"position", {0, 0, 0}},
+             {"rotation", {0, 180, 0}},
+             {"overrides",
+              {{{"path", ""}, {"components", {{{"type", "BasicDamage"}, {"fields", drops}}}}}}}});
+    });
 }
 
 // Whether the first component of `type` on the object is enabled (false when there is none).
@@ -81,11 +75,7 @@ TEST(PowerUpsTest, AKillThatDropsMoneyAddsOneHundredCoinsOnce) {
     EXPECT_EQ(d.textOf("HUD/Gui/BigPerks"), "") << "\"+100 Coins\" shows for one second";
     EXPECT_EQ(gm::test::unexpectedErrors(run.log), "");
 
-    gm::CapturingLogSink sink;
-    gm::Log log;
-    log.setSink(&sink);
-    const auto store = gm::Settings::open(data / "settings.db", log);
-    EXPECT_EQ(store->getInt("Coins", -1), 100) << "the balance was stored when the game quit";
+    EXPECT_EQ(gm::test::storedInt(data, "Coins"), 100) << "the balance was stored when the game quit";
     fs::remove_all(folder);
 }
 

@@ -13,8 +13,6 @@
 #include "core/Prices.h"
 #include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
-#include "host/core/Log.h"
-#include "host/store/Settings.h"
 
 namespace {
 
@@ -38,16 +36,8 @@ protected:
     ~StationsTest() override { fs::remove_all(data_); }
 
     // The balance an earlier run left in the store.
-    void storeCoins(int coins) {
-        gm::Log log;
-        const auto store = gm::Settings::open(data_ / "settings.db", log);
-        store->setInt("Coins", coins);
-        ASSERT_TRUE(store->save());
-    }
-    int storedCoins() {
-        gm::Log log;
-        return gm::Settings::open(data_ / "settings.db", log)->getInt("Coins", -1);
-    }
+    void storeCoins(int coins) { gm::test::storeInt(data_, "Coins", coins); }
+    int storedCoins() { return gm::test::storedInt(data_, "Coins"); }
     Played run(const std::string& script, const std::string& tag) {
         return play(kStart + script, tag, 5.0, {}, data_);
     }
