@@ -11,14 +11,14 @@ constexpr std::string_view kIntro =
     "Zombies come in waves. Shoot them for points; fire and slime zombies are worth more, and some drop "
     "power-ups or coins.\n\n";
 constexpr std::string_view kShops =
-    "\n\nSpend coins at the wall guns, the mystery box and the booths. Walk into the armour booth to buy "
-    "30 armour for 100 coins.";
+    "\n\nSpend coins at the wall guns, the mystery box and the booths: walk up to one and buy with the "
+    "button it shows. The armour booth sells 30 armour for 100 coins.";
 
 // What a touch player sees: the on-screen stick, the look pad and the buttons along the edges.
 constexpr std::string_view kTouchControls =
     "Move: the stick on the left     Look: drag on the right half of the screen\n"
     "Fire, aim, reload, jump, run, turn around and inspect: the buttons at the edges of the screen\n"
-    "Pause: the II button at the top right";
+    "Gun or chainsaw: SWITCH     Buy at a shop: tap its buy button     Pause: the II button at the top right";
 
 std::string bound(const gm::Bindings& bindings, std::string_view id, bool (*which)(const gm::InputSource&)) {
     const controls::Action* action = controls::actionNamed(id);
@@ -55,11 +55,15 @@ std::string HowToPlayText::textFor(gm::InputDevice device, const gm::Bindings& b
             {"Fire", "Fire"},           {"Aim", "Aim"},
             {"Reload", "Reload"},       {"Inspect gun", "Inspect"},
             {"Turn around", "Turn180"}, {"Night vision", "NightVision"},
-            {"Pause", "Pause"}};
+            {"Buy at a shop", "Use"},   {"Pause", "Pause"}};
         // The pad leaves some actions to the keyboard (turning around): those are not listed.
         for (const auto& [label, id] : buttons)
             if (std::string name = bound(b, id, controls::isPad); name != "-")
                 items.emplace_back(label, name);
+        const auto next = b.buttons.find("Next Weapon");
+        if (next != b.buttons.end())
+            if (std::string name = controls::firstName(&next->second.sources, controls::isPad); name != "-")
+                items.emplace_back("Gun or chainsaw", name);
         controlsText = rows(items, 3);
     } else {
         const auto key = [&](std::string_view id) { return bound(b, id, controls::isKeyboardOrMouse); };
@@ -74,6 +78,8 @@ std::string HowToPlayText::textFor(gm::InputDevice device, const gm::Bindings& b
                              {"Inspect gun", key("Inspect")},
                              {"Turn around", key("Turn180")},
                              {"Night vision", key("NightVision")},
+                             {"Gun or chainsaw", "1 / 2 / wheel"},
+                             {"Buy at a shop", key("Use")},
                              {"Pause", key("Pause")}},
                             4);
     }

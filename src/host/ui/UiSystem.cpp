@@ -590,8 +590,12 @@ void UiSystem::render() {
         if (const Camera* camera = Camera::main(host_)) {
             worldTexts_.clear();
             order_.clear();
+            // Only texts on the layers the camera sees, as the world's meshes (the camouflage view
+            // hides the map, its signs with it).
+            const auto mask = static_cast<std::uint32_t>(camera->cullingMask);
             for (Text3D* t : WidgetRegistry::of(host_).worldTexts)
-                if (!t->text.empty()) worldTexts_.emplace_back(order_.add(host_, t->object()), t);
+                if (!t->text.empty() && ((mask >> (t->object().layer() & 31)) & 1u))
+                    worldTexts_.emplace_back(order_.add(host_, t->object()), t);
             std::sort(worldTexts_.begin(), worldTexts_.end(),
                       [this](const auto& a, const auto& b) { return order_.before(a.first, b.first); });
             for (const auto& [place, t] : worldTexts_) {

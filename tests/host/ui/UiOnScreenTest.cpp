@@ -133,5 +133,30 @@ TEST_F(UiOnScreen, WorldTextKeepsToOneLineAtEverySize) {
         }
 }
 
+// A world text belongs to its object's layer: a camera that does not see the layer (the camouflage
+// view shows only "Default") does not draw it.
+TEST_F(UiOnScreen, WorldTextOnALayerTheCameraHidesIsNotDrawn) {
+    if (needsXvfb_) {
+        ASSERT_EQ(runUnderXvfb(), 0) << "the on-screen run under xvfb-run failed (see its output above)";
+        return;
+    }
+    SceneObject& eye = make("Camera");
+    eye.setTag(Camera::kMainCameraTag);
+    eye.transform().setPosition({0, 0, -3});
+    eye.transform().lookAt({0, 0, 0});
+    Camera& camera = add<Camera>(eye);
+    Text3D& sign = makeWith<Text3D>("Sign");
+    sign.object().setLayer(8);
+    sign.colour = {1, 0, 0, 1};
+    sign.text = "UMP";
+    sign.characterSize = 0.4f;
+    const glm::ivec3 red{1, 0, 0};
+    const Picture seen = shoot("seen.png");
+    EXPECT_GT(seen.count(red, 0, 0, seen.width, seen.height), 20);
+    camera.cullingMask = 1;  // "Default" only
+    const Picture hidden = shoot("hidden.png");
+    EXPECT_EQ(hidden.count(red, 0, 0, hidden.width, hidden.height), 0);
+}
+
 }  // namespace
 }  // namespace gm::test
