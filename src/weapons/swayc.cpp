@@ -6,6 +6,7 @@
 #include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/ui/Gui.h"
+#include "menus/MyPauseMenu.h"
 
 void swayc::onUpdate() {
     const gm::Input* input = gm::Input::current();
@@ -21,8 +22,10 @@ void swayc::onUpdate() {
     }
 }
 
+// In play only: over the pause, options and game-over screens the hint would be about a gun the
+// player cannot reload there.
 void swayc::onGui() {
-    gm::Gui::label(10, 10, 150, 30, kReloadHint);
+    if (MyPauseMenu::inPlay()) gm::Gui::label(10, 10, 150, 30, kReloadHint);
 }
 
 GM_REGISTER(swayc, "swayc", gm::Component) {

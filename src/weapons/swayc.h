@@ -4,8 +4,8 @@
 // moveAmount, and the gun's local position eases towards it by the factor moveSpeed × frame time
 // (capped at 1: a long frame lands on the target, never past it). At rest the gun settles back.
 //
-// Also the reload hint on screen, in the GUI pass: "Press 'R' to reload" at (10, 10), 150 × 30 pixels
-// from the top-left corner.
+// Also the reload hint on screen, in the GUI pass while in play (not over the menus): "Press 'R' to
+// reload" at (10, 10), 150 × 30 pixels from the top-left corner.
 //
 // `gun` should be a pivot of its own beneath the gun (the fire animations and the rest pose of the
 // weapon controls move other objects).

@@ -5,9 +5,11 @@
 
 #include <optional>
 
+#include "core/GetReferences.h"
 #include "fixtures/HostFixture.h"
 #include "host/input/Input.h"
 #include "host/ui/UiSystem.h"
+#include "menus/MyPauseMenu.h"
 #include "weapons/swayc.h"
 
 namespace gm::test {
@@ -62,10 +64,20 @@ TEST_F(SwayTest, ALongFrameLandsOnTheTargetNotPastIt) {
     EXPECT_NEAR(at().y, -0.2f, 1e-6f);
 }
 
-TEST_F(SwayTest, TheReloadHintIsDrawnAtTheTopLeft) {
+TEST_F(SwayTest, TheReloadHintIsDrawnAtTheTopLeftInPlayOnly) {
+    const GuiLabel hint{"Press 'R' to reload", 10, 10, 150, 30, Gui::kDefaultFontSize};
+    SceneObject& hud = make("HUD");
+    MyPauseMenu& menu = add<MyPauseMenu>(hud);
+    GetReferences::TheCanvas = &hud;
     frames(1);
-    EXPECT_THAT(ui_->guiLabels(),
-                ::testing::Contains(GuiLabel{"Press 'R' to reload", 10, 10, 150, 30, Gui::kDefaultFontSize}));
+    EXPECT_THAT(ui_->guiLabels(), ::testing::Not(::testing::Contains(hint))) << "the start menu";
+    menu.gamestarted = true;
+    frames(1);
+    EXPECT_THAT(ui_->guiLabels(), ::testing::Contains(hint));
+    menu.isPaused = true;
+    frames(1);
+    EXPECT_THAT(ui_->guiLabels(), ::testing::Not(::testing::Contains(hint))) << "paused";
+    GetReferences::TheCanvas = {};
 }
 
 }  // namespace
