@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Messages.h"
 #include "host/core/Host.h"
 #include "host/level/SceneManager.h"
 #include "host/ui/Button.h"
@@ -36,7 +37,7 @@ gm::Sequence LoadOnClick::loadLevel() {
 }
 
 void LoadOnClick::onUpdate() {
-    if (!host().findWithTag("Player")) return;
+    if (!host().findWithTag(tag::Player)) return;
     if (gm::Text* text = Loading.get()) text->setText("100%");
     if (gm::SceneObject* image = loadingImage.get()) {
         if (auto* button = image->getComponent<gm::Button>()) button->interactable = true;

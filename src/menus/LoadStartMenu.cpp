@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Messages.h"
 #include "host/core/Host.h"
 #include "host/core/Scene.h"
 #include "host/level/SceneManager.h"
@@ -43,7 +44,7 @@ void LoadStartMenu::onUpdate() {
 void LoadStartMenu::DestroyLoadingScreen() {
     // The leaderboard object answers FirstTime when it has the check; the message may go unanswered.
     if (gm::SceneObject* board = host().find(kLeaderboardObject))
-        host().send(board, gm::Name(kFirstTimeMessage), gm::kNoArgument, gm::Receiver::Optional);
+        host().send(board, msg::FirstTime, gm::kNoArgument, gm::Receiver::Optional);
     else
         host().log().error("LoadStartMenu: the level has no \"" + std::string(kLeaderboardObject) +
                            "\" object to run the first-launch check on");

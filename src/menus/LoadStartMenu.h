@@ -15,9 +15,8 @@ class LoadStartMenu : public gm::Component {
     GM_COMPONENT(LoadStartMenu)
 public:
     static constexpr std::string_view kLevelScene = "BigScene";
-    // The leaderboard object of the level and the message that runs its first-launch check.
+    // The leaderboard object of the level: it answers msg::FirstTime with its first-launch check.
     static constexpr std::string_view kLeaderboardObject = "dreamloPrefab";
-    static constexpr std::string_view kFirstTimeMessage = "FirstTime";
     static constexpr std::string_view kContinueText = "Click To Continue";
     static constexpr double kLoadDelay = 0.2;  // game seconds from the first frame to the level load
 

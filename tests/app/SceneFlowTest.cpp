@@ -1,7 +1,7 @@
 // From launch to play and back, through the real executable without --scene: the launch scene's
-// loading overlay, the level loaded under it 0.2 s later, "Click To Continue", the start menu with its
-// hard-mode and tutorial controls, START into play, and the pause menu's way back to the start menu.
-// A loading overlay placed in the level itself is refused instead of reloading the level for ever.
+// loading overlay with a tip, the level loaded under it 0.2 s later, "Click To Continue", the start menu with
+// its hard-mode and tutorial controls, START into play, and the pause menu's way back to the start menu. A
+// loading overlay placed in the level itself is refused instead of reloading the level for ever.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -70,6 +70,11 @@ TEST(SceneFlowTest, TheOverlayLoadsTheLevelBeneathItAndOffersContinueOnceItIsAct
         EXPECT_EQ(d.textOf(std::string(kContinue) + "/Label"),
                   m.levelLoaded ? "Click To Continue" : "Loading");
         EXPECT_EQ(d.active("LoadingOverlay/LoadingInfo"), !m.levelLoaded);
+        // One tip of the twelve under the button, drawn once.
+        const int tip = d.fields("LoadingOverlay/Tip", "RandomTips").at("MyInt").get<int>();
+        EXPECT_GE(tip, 1);
+        EXPECT_LE(tip, 12);
+        EXPECT_EQ(d.textOf("LoadingOverlay/Tip").rfind("Tip: ", 0), 0u);
         if (m.levelLoaded) {
             // The start menu waits beneath the overlay; nothing has begun.
             EXPECT_TRUE(d.active(kStartMenu));
@@ -139,8 +144,8 @@ TEST(SceneFlowTest, ThePauseMenusMainMenuReloadsTheLevelAtTheStartMenu) {
     EXPECT_TRUE(d.active(kStartMenu));
     EXPECT_FALSE(gameStarted(d));
     EXPECT_FALSE(d.active("Spawners"));
-    EXPECT_FLOAT_EQ(d.position("Player", 2), -8);  // a fresh level: the player back at the start
-    EXPECT_EQ(d.object(kOverlay), nullptr);        // the loading overlay does not come back
+    EXPECT_FLOAT_EQ(d.position("Player", 2), -8);         // a fresh level: the player back at the start
+    EXPECT_EQ(d.object(kOverlay), nullptr);               // the loading overlay does not come back
     EXPECT_EQ(gm::test::storedInt(data, "TryAgain"), 0);  // stored by the way back: no retry
     fs::remove_all(data);
 }
