@@ -85,18 +85,30 @@ TEST(SceneFlowTest, TheOverlayLoadsTheLevelBeneathItAndOffersContinueOnceItIsAct
 }
 
 TEST(SceneFlowTest, ContinueThenStartBeginsTheRunAndThePlayerWalks) {
-    // A press on the button before the level is there does nothing: it is not interactable yet.
-    const std::string script =
-        clickMiddle(0.05) + clickMiddle(0.6) + clickMiddle(1.0) + "1.40 key down W\n2.40 key up W\n";
-    const Played run = playFromLaunch(script, "flow-play", 3.0);
-    ASSERT_TRUE(run.dump);
-    const Dump& d = *run.dump;
-    EXPECT_EQ(unexpectedErrors(run.log), "");
-    EXPECT_EQ(d.object(kOverlay), nullptr);  // gone with the tap, uncovering the start menu
-    EXPECT_FALSE(d.active(kStartMenu));
-    EXPECT_TRUE(gameStarted(d));
-    EXPECT_TRUE(d.active("Spawners"));
-    EXPECT_GT(d.position("Player", 2), -8 + 2);  // walked forward from z = -8
+    struct Device {
+        const char* name;
+        std::string presses;  // Continue at 0.6 s, START at 1.0 s
+    };
+    // The continue button and START each take the focus in turn, so Enter and the pad's A press them.
+    const Device devices[] = {
+        // A press on the button before the level is there does nothing: it is not interactable yet.
+        {"mouse", clickMiddle(0.05) + clickMiddle(0.6) + clickMiddle(1.0)},
+        {"keyboard", "0.60 key down Return\n0.65 key up Return\n1.00 key down Return\n1.05 key up Return\n"},
+        {"gamepad", "0.60 pad down A\n0.65 pad up A\n1.00 pad down A\n1.05 pad up A\n"},
+    };
+    for (const Device& device : devices) {
+        SCOPED_TRACE(device.name);
+        const Played run =
+            playFromLaunch(device.presses + "1.40 key down W\n2.40 key up W\n", "flow-play", 3.0);
+        ASSERT_TRUE(run.dump);
+        const Dump& d = *run.dump;
+        EXPECT_EQ(unexpectedErrors(run.log), "");
+        EXPECT_EQ(d.object(kOverlay), nullptr);  // gone with the tap, uncovering the start menu
+        EXPECT_FALSE(d.active(kStartMenu));
+        EXPECT_TRUE(gameStarted(d));
+        EXPECT_TRUE(d.active("Spawners"));
+        EXPECT_GT(d.position("Player", 2), -8 + 2);  // walked forward from z = -8
+    }
 }
 
 TEST(SceneFlowTest, TheStartMenuControlsSetUpTheRun) {
@@ -108,7 +120,8 @@ TEST(SceneFlowTest, TheStartMenuControlsSetUpTheRun) {
         bool fieldProtected;
     };
     const Case cases[] = {
-        {"start", clickMiddle(0.6) + clickMiddle(1.0), false, true, false},
+        // The overlay covers the start menu until Continue: a click on hard mode beneath it is lost.
+        {"start", click(0.4, 280, 300) + clickMiddle(0.6) + clickMiddle(1.0), false, true, false},
         {"hard mode, then start", clickMiddle(0.6) + click(1.0, 280, 300) + clickMiddle(1.4), true, true,
          false},
         {"tutorial", clickMiddle(0.6) + click(1.0, 1000, 300), false, false, true},
