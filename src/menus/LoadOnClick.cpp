@@ -8,7 +8,6 @@
 #include "core/Messages.h"
 #include "host/core/Host.h"
 #include "host/level/SceneManager.h"
-#include "host/ui/Button.h"
 #include "menus/LoadStartMenu.h"
 
 float LoadOnClick::shownProgress(double seconds) {
@@ -38,12 +37,9 @@ gm::Sequence LoadOnClick::loadLevel() {
 
 void LoadOnClick::onUpdate() {
     if (!host().findWithTag(tag::Player)) return;
-    if (gm::Text* text = Loading.get()) text->setText("100%");
-    if (gm::SceneObject* image = loadingImage.get()) {
-        if (auto* button = image->getComponent<gm::Button>()) button->interactable = true;
-        if (auto* label = image->getComponentInChildren<gm::Text>(/*includeInactive=*/true))
-            label->setText(std::string(LoadStartMenu::kContinueText));
-    }
+    if (gm::Text* text = Loading.get(); text && text->text != kDoneText)
+        text->setText(std::string(kDoneText));
+    LoadStartMenu::offerContinue(loadingImage.get());
 }
 
 void LoadOnClick::LoadScene() {

@@ -16,6 +16,7 @@ public:
     static constexpr std::string_view kMenuScene = "Start New";
     static constexpr float kPointsPerSecond = 15;
     static constexpr float kMostShownWhileLoading = 99;
+    static constexpr std::string_view kDoneText = "100%";  // once the player object exists
     // The progress a held-back load reports once ready. The host reports this float exactly; a load
     // past it is ready too, so the comparison is "at least", never an equality with a double 0.9.
     static constexpr float kReadyProgress = 0.9f;

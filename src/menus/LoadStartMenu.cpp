@@ -32,13 +32,18 @@ void LoadStartMenu::onUpdate() {
     if (refused_) return;
     gm::SceneManager* scenes = gm::SceneManager::current();
     if (!scenes || scenes->activeSceneName() != kLevelScene) return;
-    if (gm::SceneObject* image = loadingImage.get()) {
-        if (auto* button = image->getComponent<gm::Button>()) button->interactable = true;
-        if (auto* label = image->getComponentInChildren<gm::Text>(/*includeInactive=*/true))
-            label->setText(std::string(kContinueText));
-    }
+    offerContinue(loadingImage.get());
     if (gm::SceneObject* info = loadinginfo.get()) info->setActive(false);
     scenes->unloadUnusedAssets();
+}
+
+void LoadStartMenu::offerContinue(gm::SceneObject* button) {
+    if (!button) return;
+    if (auto* tap = button->getComponent<gm::Button>()) tap->interactable = true;
+    // Written only when it differs: this runs every frame.
+    if (auto* label = button->getComponentInChildren<gm::Text>(/*includeInactive=*/true);
+        label && label->text != kContinueText)
+        label->setText(std::string(kContinueText));
 }
 
 void LoadStartMenu::DestroyLoadingScreen() {

@@ -26,6 +26,10 @@ public:
     void LoadScene();
     void DestroyLoadingScreen();
 
+    // Makes the button on `button` tappable and labels it "Click To Continue" (its own Text or the
+    // first beneath it); the loading screens call it every frame once the level is there.
+    static void offerContinue(gm::SceneObject* button);
+
 protected:
     void onStart() override;
     void onUpdate() override;
