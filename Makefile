@@ -5,8 +5,8 @@ FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
-# Straight into the level until the launch screen that loads it is built.
-RUN_ARGS     ?= --scene BigScene
+# Where a player starts: the launch scene, which loads the level (RUN_ARGS="--scene BigScene" jumps in).
+RUN_ARGS     ?=
 
 .PHONY: all build deps run test sanitize fuzz bench clean format check-format
 
