@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <ctime>
 
@@ -47,7 +49,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BoardStore> BoardStore::open(const std::string& path, std::string& error) {
+std::unique_ptr<BoardStore> BoardStore::open(const std::string& path, std::string& error,
+                                             std::int64_t maxEntries) {
+    assert(maxEntries >= 1 && "a board must hold at least one entry");
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -55,7 +59,7 @@ std::unique_ptr<BoardStore> BoardStore::open(const std::string& path, std::strin
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<BoardStore> store(new BoardStore(db));
+    std::unique_ptr<BoardStore> store(new BoardStore(db, std::max<std::int64_t>(maxEntries, 1)));
     sqlite3_busy_timeout(db, 5000);
     // WAL with full sync: a commit is on disk before add() returns, and a reader never blocks it.
     const bool ready =
@@ -104,7 +108,7 @@ BoardStore::AddResult BoardStore::add(const std::string& board, const Entry& ent
     } else {
         Statement count(db_, "SELECT COUNT(*) FROM entries WHERE board = ?1");
         if (count.bind(1, board).step() != SQLITE_ROW) return fail(AddResult::Failed);
-        if (count.integer(0) >= kMaxEntriesPerBoard) {
+        if (count.integer(0) >= maxEntries_) {
             Statement lowest(db_,
                              "SELECT name, score FROM entries WHERE board = ?1"
                              " ORDER BY score ASC, date DESC, name DESC LIMIT 1");

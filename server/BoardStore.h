@@ -32,7 +32,9 @@ public:
     enum class AddResult { Stored, BoardFull, Failed };
 
     // Opens or creates the database; nothing, with `error` set, when it cannot be opened or set up.
-    static std::unique_ptr<BoardStore> open(const std::string& path, std::string& error);
+    // `maxEntries` (>= 1) is the most names one board holds.
+    static std::unique_ptr<BoardStore> open(const std::string& path, std::string& error,
+                                            std::int64_t maxEntries = kMaxEntriesPerBoard);
     ~BoardStore();
     BoardStore(const BoardStore&) = delete;
     BoardStore& operator=(const BoardStore&) = delete;
@@ -52,10 +54,11 @@ public:
     }
 
 private:
-    explicit BoardStore(sqlite3* db) : db_(db) {}
+    BoardStore(sqlite3* db, std::int64_t maxEntries) : db_(db), maxEntries_(maxEntries) {}
     bool exec(const char* sql);
 
     sqlite3* db_;
+    std::int64_t maxEntries_;
     mutable std::mutex mutex_;
     std::string lastError_;
 };
