@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -37,8 +38,6 @@ std::string formatEntries(const std::vector<Entry>& entries) {
 BoardService::BoardService(std::vector<BoardCodes> boards, BoardStore& store, RateLimit limit,
                            std::function<void(const std::string&)> log)
     : boards_(std::move(boards)), store_(store), limiter_(limit), log_(std::move(log)) {}
-
-BoardService::~BoardService() = default;
 
 Reply BoardService::refuse(int status, const std::string& address, const std::string& why) {
     if (log_) log_(address + " refused (" + std::to_string(status) + "): " + why);

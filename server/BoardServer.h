@@ -50,7 +50,6 @@ class BoardService {
 public:
     BoardService(std::vector<BoardCodes> boards, BoardStore& store, RateLimit limit,
                  std::function<void(const std::string&)> log);
-    ~BoardService();
 
     // `target` is the raw request target as sent (still escaped); `address` the sender's address.
     Reply handle(std::string_view target, const std::string& address);
