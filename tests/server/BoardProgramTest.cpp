@@ -1,5 +1,5 @@
-// The board program killed in the middle of adds: every add it answered as stored is in the database
-// when it is opened again.
+// The board program as run: killed in the middle of adds, every add it answered as stored is in the
+// database when it is opened again; a bad codes file refused; SIGTERM a clean stop.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 
 #include "BoardClient.h"
 #include "BoardStore.h"
+#include "fixtures/RunGame.h"
 
 extern char** environ;
 
@@ -126,6 +127,28 @@ TEST(KilledBoard, EveryAddAnsweredAsStoredSurvivesAKillMidAdd) {
         ASSERT_TRUE(kept.count(name)) << name << " was answered as stored but is lost";
         EXPECT_EQ(kept[name], score) << name;
     }
+    fs::remove_all(dir);
+}
+
+TEST(BoardProgram, RefusesABadCodesFileAndStopsCleanlyOnSigterm) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("gravemoor-board-program-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string db = (dir / "board.db").string(), codes = (dir / "codes.txt").string();
+
+    std::ofstream(codes) << "friends W-only-one-code\n";
+    const gm::test::GameRun bad = gm::test::runProgram(BOARD_BIN, {"--db", db, "--codes", codes}, dir);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find(codes + ":1: expected three fields"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("W-only-one-code"), std::string::npos) << "a code was shown: " << bad.err;
+
+    std::ofstream(codes) << "friends W-prog R-prog\n";
+    const gm::test::GameRun run = gm::test::runProgram(BOARD_BIN, {"--db", db, "--codes", codes}, dir, {},
+                                                       std::chrono::milliseconds(500));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("listening on 127.0.0.1:", 0), 0u) << run.out;
+    EXPECT_NE(run.err.find("stopping"), std::string::npos) << run.err;
     fs::remove_all(dir);
 }
 
