@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -170,7 +171,12 @@ TEST_F(dreamloLeaderBoardTest, BurstsPastThreeAreRefused) {
     now += 3s;
     c.AddScore("Bo", 9);
     awaitRequests(5);
-    EXPECT_EQ(paths().back(), at(kWrite, "/add-pipe/Bo/9"));
+    // Requests run side by side, so they may reach the board in any order.
+    std::vector<std::string> seen = paths();
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::string> sent;
+    for (const char* score : {"0", "1", "2", "3", "9"}) sent.push_back(at(kWrite, "/add-pipe/Bo/") + score);
+    EXPECT_EQ(seen, sent);
 }
 
 // The keeper stores a new best score and then asks for it to be posted: the post carries that
