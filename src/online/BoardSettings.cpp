@@ -27,25 +27,17 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
-// The first usable base address of the sources, in order; `what` names each in the error line.
-std::string pickUrl(std::initializer_list<std::pair<std::string_view, std::string>> sources,
-                    const std::string& fallback, gm::Log& log) {
-    for (const auto& [what, url] : sources) {
-        if (url.empty()) continue;
-        const std::string why = checkBaseUrl(url);
-        if (why.empty()) return url;
-        log.error("Board address from " + std::string(what) + " not used: " + why);
-    }
-    return fallback;
-}
+using Sources = std::initializer_list<std::pair<std::string_view, std::string>>;
 
-std::string pickCode(std::initializer_list<std::pair<std::string_view, std::string>> sources,
-                     const std::string& fallback, gm::Log& log) {
-    for (const auto& [what, code] : sources) {
-        if (code.empty()) continue;
-        const std::string why = checkCode(code);
-        if (why.empty()) return code;
-        log.error("Board code from " + std::string(what) + " not used: " + why);
+// The first set and usable value of the sources, in order, else the fallback. `kind` and each
+// source's name make the error line; the value itself never goes into it.
+std::string pick(Sources sources, const std::string& fallback, std::string (*check)(std::string_view),
+                 std::string_view kind, gm::Log& log) {
+    for (const auto& [source, value] : sources) {
+        if (value.empty()) continue;
+        const std::string why = check(value);
+        if (why.empty()) return value;
+        log.error("Board " + std::string(kind) + " from " + std::string(source) + " not used: " + why);
     }
     return fallback;
 }
@@ -124,15 +116,15 @@ BoardAddress resolveBoard(const BoardAddress& level, const gm::Settings& setting
     if (!settings.path().empty())
         fromFile = readCodesFile(settings.path().parent_path() / std::string(kCodesFileName), log);
     BoardAddress out;
-    out.base = pickUrl({{"--board", flags.url.value_or("")},
-                        {"the stored setting BoardURL", settings.getString(kUrlSetting)}},
-                       level.base, log);
-    out.privateCode = pickCode(
-        {{"--board-write-code", flags.writeCode.value_or("")}, {"the codes file", fromFile.privateCode}},
-        level.privateCode, log);
-    out.publicCode = pickCode(
-        {{"--board-read-code", flags.readCode.value_or("")}, {"the codes file", fromFile.publicCode}},
-        level.publicCode, log);
+    out.base = pick({{"--board", flags.url.value_or("")},
+                     {"the stored setting BoardURL", settings.getString(kUrlSetting)}},
+                    level.base, checkBaseUrl, "address", log);
+    out.privateCode =
+        pick({{"--board-write-code", flags.writeCode.value_or("")}, {"the codes file", fromFile.privateCode}},
+             level.privateCode, checkCode, "write code", log);
+    out.publicCode =
+        pick({{"--board-read-code", flags.readCode.value_or("")}, {"the codes file", fromFile.publicCode}},
+             level.publicCode, checkCode, "read code", log);
     return out;
 }
 

@@ -60,27 +60,24 @@ bool dreamloLeaderBoard::TooManyRequests() {
 }
 
 void dreamloLeaderBoard::AddScore(std::string_view playerName, std::int32_t totalScore) {
-    if (TooManyRequests()) return;
-    if (auto r = game::board::addRequest(board_, playerName, totalScore))
-        send(*r, false);
-    else
-        host().log().info("DREAMLO score not sent: the name is empty once cleaned");
+    if (!TooManyRequests()) post(game::board::addRequest(board_, playerName, totalScore));
 }
 
 void dreamloLeaderBoard::AddScore(std::string_view playerName, std::int32_t totalScore,
                                   std::int32_t totalSeconds) {
-    if (TooManyRequests()) return;
-    if (auto r = game::board::addRequest(board_, playerName, totalScore, totalSeconds))
-        send(*r, false);
-    else
-        host().log().info("DREAMLO score not sent: the name is empty once cleaned");
+    if (!TooManyRequests()) post(game::board::addRequest(board_, playerName, totalScore, totalSeconds));
 }
 
 void dreamloLeaderBoard::AddScore(std::string_view playerName, std::int32_t totalScore,
                                   std::int32_t totalSeconds, std::string_view shortText) {
-    if (TooManyRequests()) return;
-    if (auto r = game::board::addRequest(board_, playerName, totalScore, totalSeconds, shortText))
-        send(*r, false);
+    if (!TooManyRequests())
+        post(game::board::addRequest(board_, playerName, totalScore, totalSeconds, shortText));
+}
+
+// A name that cleaning empties would make a nameless entry on the board: it is not sent.
+void dreamloLeaderBoard::post(const std::optional<game::board::Request>& add) {
+    if (add)
+        send(*add, false);
     else
         host().log().info("DREAMLO score not sent: the name is empty once cleaned");
 }

@@ -70,6 +70,7 @@ protected:
 
 private:
     bool TooManyRequests();
+    void post(const std::optional<game::board::Request>& add);
     void send(const game::board::Request& request, bool clearsBoard);
     gm::Sequence awaitReply(std::shared_ptr<gm::WebRequest> request);
 
