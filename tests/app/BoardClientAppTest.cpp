@@ -71,6 +71,8 @@ TEST(BoardClientApp, PostsAtStartAndTheNewBestAtQuitWithCodesKeptOutOfTheLog) {
     serving.join();
 
     EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : gm::test::splitLines(run.err))
+        EXPECT_NE(line.rfind("error:", 0), 0u) << line;
     std::vector<std::string> seen = paths;
     std::sort(seen.begin(), seen.end());
     ASSERT_GE(seen.size(), 2u) << run.err;
