@@ -30,6 +30,8 @@ void LeaderBoard::CheckHighScoreToAwardStartingGun() {
 }
 
 GM_REGISTER(LeaderBoard, "LeaderBoard", gm::Component) {
+    // Before the leaderboard client's start step, whose post then carries the stored best score.
+    t.executionOrder(-10);
     t.field<&LeaderBoard::highScore>("highScore");
     t.field<&LeaderBoard::Scoreboard>("Scoreboard");
     t.field<&LeaderBoard::SR9>("SR9");

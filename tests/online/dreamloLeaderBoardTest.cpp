@@ -196,6 +196,17 @@ TEST_F(dreamloLeaderBoardTest, PostsTheNewBestNotTheBestAtLoad) {
     EXPECT_EQ(c.totalHighScore, 900);
 }
 
+TEST_F(dreamloLeaderBoardTest, StartPostCarriesTheStoredBestWhereverTheMenuStands) {
+    host().settings().setInt("HighScore", 7000);
+    host().settings().setInt("FirstTimeStartingGame1", 1);
+    host().settings().setString("UsernameKey", "Bo");
+    dreamloLeaderBoard& c = client();
+    makeWith<LeaderBoard>("StartMenu").dreamlo = &c.object();  // after the client in level order
+    frames(1);
+    awaitRequests(1);
+    EXPECT_EQ(paths()[0], at(kWrite, "/add-pipe/Bo/7000"));
+}
+
 TEST_F(dreamloLeaderBoardTest, DeadBoardLeavesAnEmptyBoard) {
     game::board::boardFlags().url = "http://127.0.0.1:1/";
     dreamloLeaderBoard& c = client();
