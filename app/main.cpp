@@ -28,6 +28,7 @@
 #include "host/render/Window.h"
 #include "host/store/Settings.h"
 #include "host/ui/UiSystem.h"
+#include "online/BoardSettings.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ int run(const Options& options, const char* argv0) {
     audioOptions.library = &library;
     audioOptions.preloadSounds = true;  // no frame waits for a sound to be made
     gm::Audio audio(host, std::move(audioOptions));
-    gm::Web web;  // requests still running at quit are cancelled when it goes, within a quarter second
+    // Requests still running at quit get Web::kQuitFinishSeconds to end, then are cancelled when
+    // it goes, within a quarter second more.
+    gm::Web web;
     gm::Renderer renderer(host, *window);
     host.addSystem(&renderer);
     gm::TextureLibrary::registerWith(library);
@@ -182,6 +185,7 @@ int run(const Options& options, const char* argv0) {
                          std::to_string(*options.frames));
     const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
     host.shutdown();
+    web.finishRunning();  // the best score posted by the quit hooks may still reach the board
     host.removeSystem(&renderer);
     // Status 1 when an asked-for output (dump, screenshot) was not written; 2 is for refusals at start.
     return dumped && (screenshot == Shot::None || screenshot == Shot::Saved) ? 0 : 1;
@@ -238,6 +242,17 @@ int main(int argc, char** argv) {
     app.add_option("--scene-file", options.sceneFile, "Start in the level of this file")
         ->excludes(scene)
         ->check(named);
+    // Where the best-score board is; each flag wins over the stored setting or the codes file in the
+    // data folder (online/BoardSettings.h). The validators never quote a code back.
+    game::board::BoardFlags& board = game::board::boardFlags();
+    app.add_option("--board", board.url, "Base address of the best-score board (http://host:port/)")
+        ->check(CLI::Validator([](std::string& url) { return game::board::checkBaseUrl(url); }, "URL",
+                               "board address"));
+    const CLI::Validator code([](std::string& text) { return game::board::checkCode(text); }, "CODE",
+                              "board code");
+    app.add_option("--board-write-code", board.writeCode, "The board's write code (adds and deletes)")
+        ->check(code);
+    app.add_option("--board-read-code", board.readCode, "The board's read code (lists)")->check(code);
     app.add_option("--dump", options.dumpFile, "At exit, write a JSON snapshot of the scene to this file")
         ->check(named);
     auto* frames = app.get_option("--frames");

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <sstream>
@@ -545,6 +546,14 @@ Web::~Web() {
         else
             w.thread.detach();  // ends by its own timeout; it holds its transfer
     }
+}
+
+void Web::finishRunning(double seconds) {
+    assert(std::isfinite(seconds) && seconds >= 0 && "finishRunning: pass a wait in seconds, 0 or more");
+    if (!std::isfinite(seconds) || seconds < 0) return;
+    const Clock::time_point deadline = Clock::now() + span(seconds);
+    while (running() > 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 std::shared_ptr<WebRequest> Web::get(std::string url) {

@@ -105,6 +105,12 @@ public:
     // Requests started and not yet ended.
     std::size_t running() const;
 
+    // At quit, before the requester goes: lets running requests end on their own (a best score
+    // posted by the quit hooks reaching the board) for at most `seconds`, then returns. Together
+    // with the destructor's kQuitGraceSeconds, kQuitFinishSeconds keeps the whole wait within 1 s.
+    static constexpr double kQuitFinishSeconds = 0.75;
+    void finishRunning(double seconds = kQuitFinishSeconds);
+
     const WebOptions& options() const { return options_; }
 
 private:

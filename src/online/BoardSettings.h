@@ -1,0 +1,54 @@
+#pragma once
+// Where the player's board is. Each part has its own sources, the first that is set wins:
+//   base address: the --board flag, the stored setting "BoardURL", the level's value;
+//   write and read codes: the --board-write-code / --board-read-code flags, the codes file
+//   kCodesFileName in the data folder (next to the settings store), the level's values.
+// A value that cannot be used gets one error line and the next source is taken. The codes are
+// never written into a log line, not even a bad one.
+//
+// The codes file holds at most two lines, "write=CODE" and "read=CODE" (blank lines and lines
+// starting with "#" are skipped); a code is 1 to kMaxCodeBytes printable ASCII bytes.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "online/BoardText.h"
+
+namespace gm {
+class Log;
+class Settings;
+}  // namespace gm
+
+namespace game::board {
+
+constexpr std::string_view kUrlSetting = "BoardURL";
+constexpr std::string_view kCodesFileName = "board-codes.txt";
+constexpr std::size_t kMaxUrlBytes = 2048;
+constexpr std::size_t kMaxCodeBytes = 128;
+constexpr std::size_t kMaxCodesFileBytes = 4096;
+
+// What the command line said; set once by the program before the first scene loads.
+struct BoardFlags {
+    std::optional<std::string> url;
+    std::optional<std::string> writeCode;
+    std::optional<std::string> readCode;
+};
+BoardFlags& boardFlags();
+
+// "" when `url` is a usable base address (http:// or https://, printable ASCII, no query or
+// fragment, ending with "/"), else why not.
+std::string checkBaseUrl(std::string_view url);
+// "" when `code` is a usable board code, else why not (the code itself is not quoted).
+std::string checkCode(std::string_view code);
+
+// Reads the codes file; parts it does not set stay empty. A missing file is not an error.
+BoardAddress readCodesFile(const std::filesystem::path& file, gm::Log& log);
+
+// The board to use: `level` holds the level's values, the fallback of every part.
+BoardAddress resolveBoard(const BoardAddress& level, const gm::Settings& settings, const BoardFlags& flags,
+                          gm::Log& log);
+
+}  // namespace game::board
