@@ -7,6 +7,7 @@
 #include "core/Score.h"
 #include "host/core/Host.h"
 #include "host/physics/Collider.h"
+#include "shops/Shop.h"
 #include "weapons/BasicLauncher.h"
 #include "weapons/HoldGun.h"
 
@@ -32,10 +33,6 @@ const Kind kKinds[] = {
     {&EnableObjectOnCollide::isPizzaGun, GetReferences::PizzaGun, WallGun::PizzaGun, true},
 };
 
-HighScore::Score* keeperOn(const gm::ObjectRef& object) {
-    return object ? object->getComponent<HighScore::Score>() : nullptr;
-}
-
 // The one kind whose flag is set; nullptr when none or several are.
 const Kind* kindSold(const EnableObjectOnCollide& station) {
     const Kind* sold = nullptr;
@@ -54,7 +51,7 @@ void EnableObjectOnCollide::BuyGun() {
     const Kind* kind = kindSold(*this);
     gm::SceneObject* controller = GetReferences::PlayerController.get();
     gm::SceneObject* gun = EnableGun.get();
-    HighScore::Score* keeper = keeperOn(CoinsInt);
+    HighScore::Score* keeper = game::keeperOn(CoinsInt);
     // Level data that cannot sell is refused before anything changes, with the reason.
     const char* fault = nullptr;
     if (!kind) {
@@ -88,7 +85,7 @@ void EnableObjectOnCollide::BuyGun() {
 }
 
 void EnableObjectOnCollide::CheckWhichButtonToDisplay() {
-    const HighScore::Score* keeper = keeperOn(CoinsInt);
+    const HighScore::Score* keeper = game::keeperOn(CoinsInt);
     if (!keeper) return;
     const bool affordable = keeper->coins >= Cost;
     gm::setActive(ActiveButton, affordable);

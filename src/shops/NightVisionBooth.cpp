@@ -6,6 +6,7 @@
 #include "host/core/Host.h"
 #include "host/physics/Collider.h"
 #include "shops/NightVisionRun.h"
+#include "shops/Shop.h"
 
 GM_REGISTER(NightVisionBooth, "NightVisionBooth", gm::Component) {
     t.field<&NightVisionBooth::Active>("Active");
@@ -21,8 +22,7 @@ GM_REGISTER(NightVisionBooth, "NightVisionBooth", gm::Component) {
 }
 
 bool NightVisionBooth::coversThePrice() const {
-    const gm::SceneObject* keeperObject = CoinsInt.get();
-    const HighScore::Score* keeper = keeperObject ? keeperObject->getComponent<HighScore::Score>() : nullptr;
+    const HighScore::Score* keeper = game::keeperOn(CoinsInt);
     return keeper && keeper->coins >= game::price::kNightVision;
 }
 
