@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "LocalBoard.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
@@ -95,6 +96,29 @@ int run(const Options& options, const char* argv0) {
     hostOptions.logSink = &sink;
     hostOptions.settingsFile = dataDir / "settings.db";
     gm::Host host(std::move(hostOptions));
+
+    // With no shared board set up, the game's own board: started when the level's board client first
+    // asks, kept over level reloads, stopped after the requests of the quit are done.
+    std::optional<gm::board::LocalBoard> ownBoard;
+    bool ownBoardTried = false;
+    game::board::BoardFlags& boardFlags = game::board::boardFlags();
+    boardFlags.localBoard = [&]() -> std::optional<game::board::BoardAddress> {
+        if (!ownBoardTried) {
+            ownBoardTried = true;
+            std::string why;
+            ownBoard = gm::board::startLocalBoard((dataDir / "board.db").string(), why);
+            if (ownBoard)
+                host.log().info("The best-score board of this machine is at " + ownBoard->url);
+            else
+                host.log().error("The best-score board of this machine did not start: " + why);
+        }
+        if (!ownBoard) return std::nullopt;
+        return game::board::BoardAddress{ownBoard->url, ownBoard->writeCode, ownBoard->readCode};
+    };
+    struct ForgetOwnBoard {
+        game::board::BoardFlags& flags;
+        ~ForgetOwnBoard() { flags.localBoard = nullptr; }
+    } forgetOwnBoard{boardFlags};
 
     gm::WindowOptions windowOptions;
     if (!options.headless)
@@ -186,6 +210,7 @@ int run(const Options& options, const char* argv0) {
     const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
     host.shutdown();
     web.finishRunning();  // the best score posted by the quit hooks may still reach the board
+    if (ownBoard) ownBoard->server->stop();
     host.removeSystem(&renderer);
     // Status 1 when an asked-for output (dump, screenshot) was not written; 2 is for refusals at start.
     return dumped && (screenshot == Shot::None || screenshot == Shot::Saved) ? 0 : 1;

@@ -117,8 +117,14 @@ BoardAddress resolveBoard(const BoardAddress& level, const gm::Settings& setting
         fromFile = readCodesFile(settings.path().parent_path() / std::string(kCodesFileName), log);
     BoardAddress out;
     out.base = pick({{"--board", flags.url.value_or("")},
-                     {"the stored setting BoardURL", settings.getString(kUrlSetting)}},
-                    level.base, checkBaseUrl, "address", log);
+                     {"the stored setting BoardURL", settings.getString(kUrlSetting)},
+                     {"the level", level.base}},
+                    "", checkBaseUrl, "address", log);
+    if (out.base.empty()) {
+        if (flags.localBoard)
+            if (std::optional<BoardAddress> own = flags.localBoard()) return *own;
+        return out;
+    }
     out.privateCode =
         pick({{"--board-write-code", flags.writeCode.value_or("")}, {"the codes file", fromFile.privateCode}},
              level.privateCode, checkCode, "write code", log);

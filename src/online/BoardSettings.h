@@ -1,6 +1,7 @@
 #pragma once
 // Where the player's board is. Each part has its own sources, the first that is set wins:
-//   base address: the --board flag, the stored setting "BoardURL", the level's value;
+//   base address: the --board flag, the stored setting "BoardURL", the level's value, and last
+//                 the game's own board (BoardFlags::localBoard), whose codes come with it;
 //   write and read codes: the --board-write-code / --board-read-code flags, the codes file
 //   kCodesFileName in the data folder (next to the settings store), the level's values.
 // A value that cannot be used gets one error line and the next source is taken. The codes are
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,9 @@ struct BoardFlags {
     std::optional<std::string> url;
     std::optional<std::string> writeCode;
     std::optional<std::string> readCode;
+    // The game's own board, started on first use by the program; nothing when it cannot run. Empty
+    // (no own board: headless tools, tests) leaves the client with no address, so it sends nothing.
+    std::function<std::optional<BoardAddress>()> localBoard;
 };
 BoardFlags& boardFlags();
 
@@ -47,7 +52,8 @@ std::string checkCode(std::string_view code);
 // Reads the codes file; parts it does not set stay empty. A missing file is not an error.
 BoardAddress readCodesFile(const std::filesystem::path& file, gm::Log& log);
 
-// The board to use: `level` holds the level's values, the fallback of every part.
+// The board to use: `level` holds the level's values, the fallback of every part; with no address
+// anywhere, the game's own board with its codes.
 BoardAddress resolveBoard(const BoardAddress& level, const gm::Settings& settings, const BoardFlags& flags,
                           gm::Log& log);
 

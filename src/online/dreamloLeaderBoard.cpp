@@ -5,11 +5,24 @@
 #include "core/LeaderBoard.h"
 #include "host/core/Host.h"
 #include "host/net/Web.h"
+#include "host/render/Screen.h"
+#include "host/ui/Gui.h"
+#include "host/ui/InputField.h"
 #include "online/BoardSettings.h"
 
 namespace {
 constexpr std::string_view kFirstTimeKey = "FirstTimeStartingGame1";
 constexpr std::string_view kTryAgainKey = "TryAgain";
+
+// The name cut after `limit` characters, never inside one (UTF-8).
+std::string cutName(std::string name, std::size_t limit) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (count++ == limit) return name.substr(0, i);
+    }
+    return name;
+}
 }  // namespace
 
 void dreamloLeaderBoard::onCreate() {
@@ -95,6 +108,10 @@ void dreamloLeaderBoard::DeleteScore(std::string_view playerName) {
 }
 
 void dreamloLeaderBoard::send(const game::board::Request& request, bool clearsBoard) {
+    if (board_.base.empty()) {
+        host().log().info("DREAMLO no board to send to: " + request.logged);
+        return;
+    }
     gm::Web* web = gm::Web::current();
     if (!web) {
         host().log().error("DREAMLO no web requester; not sent: " + request.logged);
@@ -126,6 +143,52 @@ std::vector<dreamloLeaderBoard::Score> dreamloLeaderBoard::ToListLowToHigh() con
     return game::board::ToListLowToHigh(highScores);
 }
 
+void dreamloLeaderBoard::ChangeUsername() {
+    if (const gm::InputField* field = Usernametext.get()) Username = game::board::Clean(field->text);
+}
+
+// The name and its flag are saved at once: a crash or a kill later in the session must not bring
+// the prompt back, nor lose the name scores are posted under.
+void dreamloLeaderBoard::ConfirmUsername() {
+    if (Username.empty()) {
+        if (gm::SceneObject* o = RequiredInfo.get()) o->setActive(false);
+        if (gm::SceneObject* o = NoBadWords.get()) o->setActive(true);
+        host().log().info("Bad word??");
+        return;
+    }
+    if (gm::SceneObject* prompt = ShowOnFirstTime.get()) prompt->setActive(false);
+    gm::Settings& store = host().settings();
+    store.setInt(kFirstTimeKey, 1);
+    store.setString(UsernameKey, cutName(Username, kMaxNameCharacters));
+    store.save();
+    Username = store.getString(UsernameKey);
+}
+
+void dreamloLeaderBoard::ShowingLeaderBoard() {
+    ShowLeaderBoard = true;
+}
+
+void dreamloLeaderBoard::ShowingLeaderBoardNotLonger() {
+    ShowLeaderBoard = false;
+}
+
+// The table flows from the screen's top-left corner: a heading label, then one row of name and score
+// per entry, highest first. The board text is parsed afresh each time: it is at most a few
+// thousand bytes, and only drawn while the board screen is open.
+void dreamloLeaderBoard::onGui() {
+    if (!ShowLeaderBoard) return;
+    gm::Gui::label("LeaderBoard:");
+    const std::vector<Score> entries = ToListHighToLow();
+    const float column = static_cast<float>(gm::Screen::width()) / 3.0f;
+    gm::Gui::setLabelFontSize(kTableFontSize);
+    for (std::size_t i = 0; i < entries.size() && i < kTableRows; ++i) {
+        gm::Gui::beginHorizontal();
+        gm::Gui::label(entries[i].playerName, column);
+        gm::Gui::label(std::to_string(entries[i].score), column);
+        gm::Gui::endHorizontal();
+    }
+}
+
 dreamloLeaderBoard* dreamloLeaderBoard::GetSceneDreamloLeaderboard(gm::Host& host) {
     gm::SceneObject* o = host.find("dreamloPrefab");
     dreamloLeaderBoard* client = o ? o->getComponent<dreamloLeaderBoard>() : nullptr;
@@ -142,9 +205,17 @@ GM_REGISTER(dreamloLeaderBoard, "dreamloLeaderBoard", gm::Component) {
     t.field<&dreamloLeaderBoard::totalHighScore>("totalHighScore");
     t.field<&dreamloLeaderBoard::Username>("Username");
     t.field<&dreamloLeaderBoard::ShowOnFirstTime>("ShowOnFirstTime");
+    t.field<&dreamloLeaderBoard::Usernametext>("Usernametext");
+    t.field<&dreamloLeaderBoard::RequiredInfo>("RequiredInfo");
+    t.field<&dreamloLeaderBoard::NoBadWords>("NoBadWords");
+    t.field<&dreamloLeaderBoard::ShowLeaderBoard>("ShowLeaderBoard");
     t.method<&dreamloLeaderBoard::FirstTime>("FirstTime");
     t.method<&dreamloLeaderBoard::OnlyAddHighScoreWhenYouGetANewHighScore>(
         "OnlyAddHighScoreWhenYouGetANewHighScore");
     t.method<&dreamloLeaderBoard::SetHighScore>("SetHighScore");
     t.method<&dreamloLeaderBoard::LoadScores>("LoadScores");
+    t.method<&dreamloLeaderBoard::ChangeUsername>("ChangeUsername");
+    t.method<&dreamloLeaderBoard::ConfirmUsername>("ConfirmUsername");
+    t.method<&dreamloLeaderBoard::ShowingLeaderBoard>("ShowingLeaderBoard");
+    t.method<&dreamloLeaderBoard::ShowingLeaderBoardNotLonger>("ShowingLeaderBoardNotLonger");
 }

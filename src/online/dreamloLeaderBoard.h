@@ -1,7 +1,8 @@
 #pragma once
 // The online best-score board's client, on the level's "dreamloPrefab" object. It posts the best
 // score under the player's name, lists the board's top ten and keeps the last reply in highScores,
-// and at start runs the first-launch check that opens the name prompt.
+// and at start runs the first-launch check that opens the name prompt. The prompt's confirmation and
+// the drawn table (the top twenty of the last reply, while the board screen is open) are here too.
 //
 // Where the board is (base address, write and read codes) is a setting of the player's install, not
 // level data: see online/BoardSettings.h; the level's fields are only the fallback. The write code
@@ -11,6 +12,7 @@
 // only polls them between frames, so a dead or slow board never holds up a frame. Replies are
 // capped there; a reply that is not in the board's format still parses (see online/BoardText.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,24 +25,36 @@
 #include "online/BoardText.h"
 
 namespace gm {
+class InputField;
 class WebRequest;
-}
+}  // namespace gm
 
 class dreamloLeaderBoard : public gm::Component {
     GM_COMPONENT(dreamloLeaderBoard)
 public:
     using Score = game::board::Entry;
 
-    std::string privateCode;          // level fallback of the write code
-    std::string publicCode;           // level fallback of the read code
-    std::string highScores;           // the text of the last reply to arrive
-    gm::ObjectRef LeaderboardObject;  // carries the LeaderBoard of the start menu
-    std::int32_t totalHighScore = 0;  // what the next automatic post sends
-    std::string Username;             // the confirmed player name
-    gm::ObjectRef ShowOnFirstTime;    // the name prompt, shown on the first launch
+    std::string privateCode;               // level fallback of the write code
+    std::string publicCode;                // level fallback of the read code
+    std::string highScores;                // the text of the last reply to arrive
+    gm::ObjectRef LeaderboardObject;       // carries the LeaderBoard of the start menu
+    std::int32_t totalHighScore = 0;       // what the next automatic post sends
+    std::string Username;                  // the confirmed player name
+    gm::ObjectRef ShowOnFirstTime;         // the name prompt, shown on the first launch
+    gm::Ref<gm::InputField> Usernametext;  // where the name is typed
+    gm::ObjectRef RequiredInfo;            // the prompt's hint, hidden when a name is refused
+    gm::ObjectRef NoBadWords;              // shown when a name is refused
+    bool ShowLeaderBoard = false;          // while true the table is drawn
 
-    // Level fallback of the base address (ending with "/"); the stored setting or --board wins.
-    std::string dreamloWebserviceURL = "http://127.0.0.1:8787/";
+    // Longest confirmed name, in characters: the board keeps 64 bytes of a name, and a longer one
+    // would not fit the table's column.
+    static constexpr std::size_t kMaxNameCharacters = 20;
+    static constexpr std::size_t kTableRows = 20;
+    static constexpr int kTableFontSize = 55;
+
+    // Level fallback of the base address (ending with "/"); the stored setting or --board wins. Empty:
+    // the game's own board on this machine.
+    std::string dreamloWebserviceURL;
 
     void FirstTime();
     void OnlyAddHighScoreWhenYouGetANewHighScore();
@@ -50,6 +64,10 @@ public:
     void AddScore(std::string_view playerName, std::int32_t totalScore, std::int32_t totalSeconds,
                   std::string_view shortText);
     void LoadScores();
+    void ChangeUsername();   // Username := the typed name, cleaned
+    void ConfirmUsername();  // stores the name, or refuses an empty one
+    void ShowingLeaderBoard();
+    void ShowingLeaderBoardNotLonger();
     void DeleteScore(std::string_view playerName);
 
     std::vector<std::string> ToStringArray() const;
@@ -67,6 +85,7 @@ public:
 protected:
     void onCreate() override;
     void onStart() override;
+    void onGui() override;
 
 private:
     bool TooManyRequests();

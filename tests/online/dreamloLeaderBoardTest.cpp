@@ -14,6 +14,9 @@
 #include "core/LeaderBoard.h"
 #include "fixtures/HostFixture.h"
 #include "host/net/Web.h"
+#include "host/ui/Gui.h"
+#include "host/ui/InputField.h"
+#include "host/ui/UiSystem.h"
 #include "online/BoardSettings.h"
 #include "online/dreamloLeaderBoard.h"
 
@@ -229,18 +232,122 @@ TEST_F(dreamloLeaderBoardTest, BoardSettingsWinOverTheLevel) {
     EXPECT_EQ(stored.board().base, "http://127.0.0.1:2/");
     EXPECT_EQ(stored.board().privateCode, kWrite);
 
-    game::board::boardFlags() = {"http://127.0.0.1:3/", "flagW", "flagR"};
+    game::board::boardFlags() = {"http://127.0.0.1:3/", "flagW", "flagR", nullptr};
     dreamloLeaderBoard& flagged = client();
     EXPECT_EQ(flagged.board().base, "http://127.0.0.1:3/");
     EXPECT_EQ(flagged.board().privateCode, "flagW");
     EXPECT_EQ(flagged.board().publicCode, "flagR");
 
-    game::board::boardFlags() = {"ftp://x/", "bad code", std::nullopt};
+    game::board::boardFlags() = {"ftp://x/", "bad code", std::nullopt, nullptr};
     dreamloLeaderBoard& bad = client();
     EXPECT_EQ(bad.board().base, "http://127.0.0.1:2/");
     EXPECT_EQ(bad.board().privateCode, kWrite);
     EXPECT_EQ(errors().size(), 2u);
     for (const std::string& e : errors()) EXPECT_EQ(e.find("bad code"), std::string::npos) << e;
+}
+
+// The name prompt as the level builds it: the field's every change cleans into Username.
+TEST_F(dreamloLeaderBoardTest, ConfirmingANameStoresItAtOnceAndRefusesAnEmptyOne) {
+    dreamloLeaderBoard& c = client();
+    SceneObject& fieldObject = make("Usernametext");
+    InputField& field = add<InputField>(fieldObject);
+    field.onValueChanged.push_back(
+        {ObjectRef(&c.object()), &dreamloLeaderBoard::staticType(), Name("ChangeUsername"), {}, 0});
+    c.Usernametext = &field;
+    c.RequiredInfo = &make("RequiredInfo");
+    c.NoBadWords = &make("NoBadWords", nullptr, false);
+    frames(1);
+    ASSERT_TRUE(c.ShowOnFirstTime.get()->activeSelf());
+
+    // Nothing typed, or only what cleaning removes: refused, the prompt stays.
+    for (const char* typed : {"", "_/*|"}) {
+        field.setText(typed);
+        c.ConfirmUsername();
+        EXPECT_EQ(c.Username, "") << typed;
+        EXPECT_TRUE(c.ShowOnFirstTime.get()->activeSelf()) << typed;
+        EXPECT_FALSE(c.RequiredInfo.get()->activeSelf()) << typed;
+        EXPECT_TRUE(c.NoBadWords.get()->activeSelf()) << typed;
+    }
+    EXPECT_EQ(countLogged(LogLevel::Info, "Bad word??"), 2u);
+    EXPECT_NE(host().settings().getInt("FirstTimeStartingGame1", 0), 1);
+
+    // Spaces kept, the four characters gone; a long name cut to the cap, never inside a character.
+    field.setText("Ann Lee_*");
+    EXPECT_EQ(c.Username, "Ann Lee");
+    std::string longName;
+    for (int i = 0; i < 30; ++i) longName += "\xc3\xa9";  // e-acute, two bytes each
+    field.setText("Z" + longName);
+    c.ConfirmUsername();
+    EXPECT_FALSE(c.ShowOnFirstTime.get()->activeSelf());
+    std::string expected = "Z";
+    for (std::size_t i = 1; i < dreamloLeaderBoard::kMaxNameCharacters; ++i) expected += "\xc3\xa9";
+    EXPECT_EQ(c.Username, expected);
+    EXPECT_EQ(host().settings().getInt("FirstTimeStartingGame1", 0), 1);
+    EXPECT_EQ(host().settings().getString("UsernameKey"), expected);
+}
+
+TEST_F(dreamloLeaderBoardTest, TableShowsTheTwentyHighestWhileTheScreenIsOpen) {
+    UiSystem ui(host());
+    reply_.clear();
+    for (int i = 1; i <= 25; ++i) reply_ += "P" + std::to_string(i) + "|" + std::to_string(i * 10) + "\n";
+    host().settings().setInt("FirstTimeStartingGame1", 1);
+    host().settings().setString("UsernameKey", "Me");
+    dreamloLeaderBoard& c = client(7);
+    frames(1);
+    awaitRequests(1);  // the start step's post, whose reply is the board
+    EXPECT_TRUE(ui.guiLabels().empty()) << "closed: nothing drawn";
+
+    c.ShowingLeaderBoard();
+    frames(1);
+    const std::vector<GuiLabel> labels = ui.guiLabels();
+    ASSERT_EQ(labels.size(), 1u + 2 * dreamloLeaderBoard::kTableRows);
+    EXPECT_EQ(labels[0].text, "LeaderBoard:");
+    EXPECT_EQ(labels[1].text, "P25");
+    EXPECT_EQ(labels[2].text, "250");
+    EXPECT_EQ(labels[2].fontSize, dreamloLeaderBoard::kTableFontSize);
+    EXPECT_EQ(labels[1].y, labels[2].y) << "name and score side by side";
+    EXPECT_LT(labels[1].y, labels[3].y) << "one row under the other";
+    EXPECT_EQ(labels.back().text, "60") << "the twentieth highest, P6";
+
+    c.ShowingLeaderBoardNotLonger();
+    frames(1);
+    EXPECT_TRUE(ui.guiLabels().empty());
+    c.ShowingLeaderBoard();
+    frames(1);
+    EXPECT_EQ(ui.guiLabels().size(), 1u + 2 * dreamloLeaderBoard::kTableRows) << "the board text stays";
+}
+
+TEST_F(dreamloLeaderBoardTest, WithNoAddressAnywhereTheGamesOwnBoardIsUsed) {
+    int asked = 0;
+    game::board::boardFlags().localBoard = [&]() -> std::optional<game::board::BoardAddress> {
+        ++asked;
+        return game::board::BoardAddress{base(), "ownW", "ownR"};
+    };
+    SceneObject& o = make("dreamloPrefab", nullptr, false);
+    dreamloLeaderBoard& own = add<dreamloLeaderBoard>(o);
+    own.privateCode = kWrite;  // the level's codes belong to the level's board, not to ours
+    o.setActive(true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(own.board().base, base());
+    EXPECT_EQ(own.board().privateCode, "ownW");
+    EXPECT_EQ(own.board().publicCode, "ownR");
+
+    // An address set anywhere wins, and ours is not even started.
+    EXPECT_EQ(client().board().base, base());
+    EXPECT_EQ(asked, 1);
+
+    // No own board either: the client sends nothing, and says so.
+    game::board::boardFlags().localBoard = [] { return std::optional<game::board::BoardAddress>(); };
+    SceneObject& p = make("dreamloPrefab", nullptr, false);
+    dreamloLeaderBoard& none = add<dreamloLeaderBoard>(p);
+    p.setActive(true);
+    none.LoadScores();
+    const std::vector<std::string> lines = infos();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.starts_with("DREAMLO no board to send to"); }),
+        1);
+    EXPECT_TRUE(paths().empty());
 }
 
 TEST_F(dreamloLeaderBoardTest, SceneAccessorFindsTheClientOrSaysWhy) {

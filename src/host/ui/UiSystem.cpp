@@ -268,6 +268,19 @@ void UiSystem::pointerTargets(const std::vector<Widget*>& shown, std::vector<Ref
         if (w->canvas()->sortOrder >= floor) out.emplace_back(w);
 }
 
+void UiSystem::focusFieldsShown(const std::vector<Widget*>& shown) {
+    int floor = INT_MIN;
+    for (const Widget* w : shown)
+        if (w->canvas()->modal) floor = std::max(floor, w->canvas()->sortOrder);
+    for (Widget* w : shown) {
+        auto* field = dynamic_cast<InputField*>(w);
+        if (!field || w->canvas()->sortOrder < floor || !field->takeFocusOnShow()) continue;
+        focus(&field->object());
+        field->beginEditSelected();
+        return;
+    }
+}
+
 SceneObject* UiSystem::objectAt(glm::vec2 screenPoint) const {
     // Lists of its own: game code may ask from inside a pointer's handler.
     std::vector<Widget*> shown;
@@ -416,6 +429,7 @@ void UiSystem::beginFrame() {
 
     // The pointers' handlers may have opened or closed screens.
     shownWidgetsInDrawOrder(shown_);
+    focusFieldsShown(shown_);
     navigate(*input, shown_);
     pressUseControl(*input, shown_);
 }

@@ -112,6 +112,8 @@ private:
     // Of the shown widgets, those a pointer can reach: none below the topmost modal canvas in use.
     static void pointerTargets(const std::vector<Widget*>& shown, std::vector<Ref<Widget>>& out);
     void focus(SceneObject* object);
+    // A focusOnShow field on the topmost modal canvas in use takes the keyboard (InputField.h).
+    void focusFieldsShown(const std::vector<Widget*>& shown);
     bool editingText() const;
     void navigate(Input& input, const std::vector<Widget*>& shown);
     // In play, the "Use" button presses the topmost shown Button marked `use`.

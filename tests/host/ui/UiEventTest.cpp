@@ -245,5 +245,40 @@ TEST_F(UiEvents, InputFieldEditsRunTheirBindings) {
     EXPECT_THAT(calls(), ElementsAre("Text Zö", "Text Zömb", "Text Zöm", "Text Zö", "Text Z", "done"));
 }
 
+// A name prompt: its field takes the keys once it shows on top, not while a modal overlay covers
+// it, with the suggested text selected so that typing replaces it; shown again, it takes them again.
+TEST_F(UiEvents, FocusOnShowFieldTakesTheKeysWhenItsCanvasIsOnTop) {
+    SceneObject& o = widgetObject("Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 40});
+    InputField& field = add<InputField>(o);
+    field.focusOnShow = true;
+    field.text = "Survivor123";
+    SceneObject& overlayRoot = make("Overlay");
+    Canvas& overlay = add<Canvas>(overlayRoot);
+    overlay.modal = true;
+    overlay.sortOrder = 5;
+    SceneObject& cover = widgetObject("Cover", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &overlayRoot);
+    add<Image>(cover);
+
+    frames(2);
+    EXPECT_FALSE(field.focused()) << "under the overlay";
+    overlayRoot.setActive(false);
+    frames(1);
+    ASSERT_TRUE(field.focused());
+    field.typeText("A");
+    field.typeText("nn");
+    EXPECT_EQ(field.text, "Ann") << "the first key replaced the selection";
+
+    field.endEdit();
+    frames(2);
+    EXPECT_FALSE(field.focused()) << "once per showing";
+    o.setActive(false);
+    frames(1);
+    o.setActive(true);
+    frames(1);
+    ASSERT_TRUE(field.focused());
+    field.backspace();
+    EXPECT_EQ(field.text, "") << "backspace clears a selection";
+}
+
 }  // namespace
 }  // namespace gm::test
