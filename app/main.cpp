@@ -153,11 +153,7 @@ int run(const Options& options, const char* argv0) {
     gm::TextureLibrary::registerWith(library);
     gm::UiSystem ui(host, window.get());  // after the renderer: the interface draws over the 3D picture
     gm::UiSystem::registerWith(library);
-    if (!options.headless)
-        window->setEventListener([&input, &ui](const SDL_Event& e) {
-            ui.handle(e);
-            input.handle(e);
-        });
+    if (!options.headless) window->setEventListener([&input](const SDL_Event& e) { input.handle(e); });
 
     if (!library.loadSceneList(&error)) return usageError("cannot start: " + error);
     // A stop asked for during the start-up skips the level load; the frame loop then quits at once.

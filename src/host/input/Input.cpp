@@ -427,6 +427,12 @@ void Input::touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position
 }
 
 // On-screen controls keep their own presses: they release them through the UI.
+void Input::textEvent(std::string_view utf8) {
+    const std::size_t room = kMaxTypedBytes - std::min(kMaxTypedBytes, typedSince_.size());
+    if (utf8.size() > room) return;  // a flood of text is dropped whole, never cut inside a character
+    typedSince_.append(utf8);
+}
+
 void Input::releaseEverything() {
     for (Switch& k : keys_) k.set(false);
     for (Switch& m : mouse_) m.set(false);
@@ -449,6 +455,9 @@ void Input::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!e.key.repeat) keyEvent(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            textEvent(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -739,6 +748,8 @@ void Input::beginFrame() {
         }
     }
     keysPressedSince_.clear();
+    typed_.swap(typedSince_);
+    typedSince_.clear();
     for (Switch& m : mouse_) m.latch();
     for (Switch& b : padButtons_) b.latch();
     for (Switch& a : padAxisButtons_) a.latch();

@@ -133,6 +133,10 @@ public:
     bool getKeyDown(Key key) const { return keySwitch(key).down; }
     bool getKeyUp(Key key) const { return keySwitch(key).up; }
     bool anyKeyDown() const { return anyKeyDown_; }
+    // The text typed since the last frame (UTF-8, as the keyboard layout makes it; at most
+    // kMaxTypedBytes a frame), for text fields.
+    const std::string& typedText() const { return typed_; }
+    static constexpr std::size_t kMaxTypedBytes = 256;
     bool getMouseButton(MouseButton b) const { return mouse_[index(b)].held; }
     bool getMouseButtonDown(MouseButton b) const { return mouse_[index(b)].down; }
     bool getMouseButtonUp(MouseButton b) const { return mouse_[index(b)].up; }
@@ -258,6 +262,7 @@ private:
     void padAxisEvent(std::int32_t pad, PadAxis axis, float value);
     void padRemoved(std::int32_t pad);
     void touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position);
+    void textEvent(std::string_view utf8);
     void releaseEverything();  // focus lost: nothing stays stuck down
     void used(InputDevice device) { deviceSince_ = device; }
 
@@ -300,6 +305,7 @@ private:
     std::array<bool, kPadAxisCount> padAxisClaimed_{};  // either way beyond kButtonAxisThreshold
     std::unordered_map<std::int32_t, Pad> pads_;
     bool anyKeyDown_ = false;
+    std::string typed_, typedSince_;
     std::vector<Key> keysPressedSince_;  // in the order they went down, at most one entry per key
     std::optional<Key> firstKeyDown_;
 

@@ -142,7 +142,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             if (e.ticks < last[clock]) throw LineError{tokens[0].column, "time goes backwards"};
             last[clock] = e.ticks;
 
-            const Token& device = args.at(1, "an event (key, mouse, pad, button, axis, touch)");
+            const Token& device = args.at(1, "an event (key, mouse, pad, button, axis, touch, text)");
             std::size_t lastArg;
             if (device.text == "key") {
                 e.kind = Kind::Key;
@@ -201,6 +201,13 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                 e.name = args.at(2, "an axis name").text;
                 e.value = coordinate(args.at(3, "a value"));
                 lastArg = 3;
+            } else if (device.text == "text") {
+                e.kind = Kind::Text;
+                e.name = args.at(2, "the text typed (in double quotes when it holds spaces)").text;
+                if (e.name.size() > Input::kMaxTypedBytes)
+                    throw LineError{tokens[2].column, "a text event holds at most " +
+                                                          std::to_string(Input::kMaxTypedBytes) + " bytes"};
+                lastArg = 2;
             } else if (device.text == "touch") {
                 e.kind = Kind::Touch;
                 const Token& phase = args.at(2, "began, moved, ended or cancelled");
@@ -224,8 +231,9 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                 e.vec = {coordinate(args.at(4, "x")), coordinate(args.at(5, "y"))};
                 lastArg = 5;
             } else {
-                throw LineError{device.column, "unknown event \"" + device.text +
-                                                   "\" (expects key, mouse, pad, button, axis or touch)"};
+                throw LineError{device.column,
+                                "unknown event \"" + device.text +
+                                    "\" (expects key, mouse, pad, button, axis, touch or text)"};
             }
             args.noMoreAfter(lastArg);
             script.events_[clock].push_back(std::move(e));
@@ -287,6 +295,9 @@ void InputScript::play(Input& input, const Event& e) const {
             break;
         case Kind::Touch:
             input.touchEvent(e.finger, e.phase, e.vec);
+            break;
+        case Kind::Text:
+            input.textEvent(e.name);
             break;
     }
 }

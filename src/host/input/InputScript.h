@@ -16,6 +16,7 @@
 //   0.80  button down Fire1           button up Jump        a named button, as an on-screen control
 //   0.80  axis "Mouse X" 2.5          a named axis value, as an on-screen control (stays until set)
 //   0.90  touch began 1 100 200       touch moved|ended|cancelled ID X Y (pixels)
+//   1.00  text "Ann Lee"              text typed, as the keyboard layout makes it (for text fields)
 //
 // An event at time t plays at the start of the first frame whose time (as that frame's hooks read it)
 // is at least t; events due in the same frame play in file order, so a down and an up in one frame
@@ -68,7 +69,8 @@ private:
         PadAxis,
         Button,
         Axis,
-        Touch
+        Touch,
+        Text
     };
     enum ClockKind { kUnscaled, kGame };
     struct Event {

@@ -77,8 +77,12 @@ void InputField::pointerDown(const PointerEvent&) {
     selected_ = false;
 }
 
+// A hidden field types nothing more: the keys go back to the game (its edit ends without its
+// bindings, which may be going away with it).
 void InputField::onHide() {
     focusOffered_ = false;
+    focused_ = false;
+    selected_ = false;
 }
 
 void InputField::endEdit() {

@@ -268,6 +268,15 @@ void UiSystem::pointerTargets(const std::vector<Widget*>& shown, std::vector<Ref
         if (w->canvas()->sortOrder >= floor) out.emplace_back(w);
 }
 
+bool UiSystem::editFocusedField(Input& input) {
+    InputField* field = focused_ ? focused_->getComponent<InputField>() : nullptr;
+    if (!field || !field->focused()) return false;
+    if (!input.typedText().empty()) field->typeText(input.typedText());
+    if (input.getKeyDown(Key::Backspace)) field->backspace();
+    if (input.getKeyDown(Key::Return)) field->endEdit();
+    return true;
+}
+
 void UiSystem::focusFieldsShown(const std::vector<Widget*>& shown) {
     int floor = INT_MIN;
     for (const Widget* w : shown)
@@ -396,13 +405,12 @@ void UiSystem::dispatch(const std::vector<Ref<Widget>>& targets, std::int64_t id
 void UiSystem::beginFrame() {
     Input* input = Input::current();
     if (!input) return;
-    // While a field is edited every key is typing; a key handle() used (Return ending the edit) is too.
-    if (editingText() || typedSince_) {
+    // While a field is edited every key is typing, the Return that ends the edit too.
+    if (editFocusedField(*input)) {
         for (int k = 0; k < kKeyCount; ++k)
             if (input->getKeyDown(static_cast<Key>(k)))
                 input->claim({InputSource::Kind::Key, static_cast<std::uint16_t>(k)});
     }
-    typedSince_ = false;
 
     // One sort of the widgets for every pointer of the frame.
     shownWidgetsInDrawOrder(shown_);
@@ -566,27 +574,6 @@ void UiSystem::navigate(Input& input, const std::vector<Widget*>& shown) {
         input.claimPress("Cancel");
         b->click();
     }
-}
-
-bool UiSystem::handle(const SDL_Event& e) {
-    InputField* field = focused_ ? focused_->getComponent<InputField>() : nullptr;
-    if (!field || !field->focused()) return false;
-    if (e.type == SDL_TEXTINPUT) {
-        field->typeText(e.text.text);
-        return true;
-    }
-    if (e.type == SDL_KEYDOWN) {
-        if (e.key.keysym.sym == SDLK_BACKSPACE) {
-            field->backspace();
-            return true;
-        }
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
-            field->endEdit();
-            typedSince_ = true;
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

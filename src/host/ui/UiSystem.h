@@ -6,7 +6,6 @@
 // are added, and the interface reads the frame's input and draws over the 3D picture):
 //     gm::UiSystem ui(host, window.get());    // adds itself to the host's systems
 //     gm::UiSystem::registerWith(library);   // the font names level data may use
-// and the window's event listener also hands events to ui.handle(e) (typed text for input fields).
 //
 // In the frame:
 //   beginFrame  pointer events from Input::current(): the mouse (left button) and every touch are
@@ -68,9 +67,6 @@ public:
     static UiSystem* current() { return current_; }
     static void registerWith(LevelLibrary& library);
 
-    // Typed text, Backspace and Return for the focused input field. True when the event was used.
-    bool handle(const SDL_Event& event);
-
     // The topmost object whose shown widgets take the pointer at `screenPoint` (pixels, bottom-left).
     SceneObject* objectAt(glm::vec2 screenPoint) const;
     // The control of the topmost menu canvas that has the keyboard and gamepad focus; nullptr while
@@ -114,6 +110,9 @@ private:
     void focus(SceneObject* object);
     // A focusOnShow field on the topmost modal canvas in use takes the keyboard (InputField.h).
     void focusFieldsShown(const std::vector<Widget*>& shown);
+    // The focused field takes the frame's typed text, Backspace and Return; true while it is edited
+    // (or its edit ended this frame), when every key of the frame is typing.
+    bool editFocusedField(Input& input);
     bool editingText() const;
     void navigate(Input& input, const std::vector<Widget*>& shown);
     // In play, the "Use" button presses the topmost shown Button marked `use`.
@@ -157,8 +156,7 @@ private:
     std::unique_ptr<Backend> backend_;  // the ImGui context and fonts; GL objects when drawing
     GuiPass gui_;
     std::unordered_map<std::int64_t, Pointer> pointers_;
-    ObjectRef focused_;        // the input field that has the keyboard for typing
-    bool typedSince_ = false;  // handle() used a key since the frame began
+    ObjectRef focused_;  // the input field that has the keyboard for typing
 
     // Menu focus.
     Ref<Canvas> menu_;                 // the menu canvas that had it last frame

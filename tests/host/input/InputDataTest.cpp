@@ -22,6 +22,7 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
         const char* text;
         const char* error;
     };
+    const std::string longText = "0.1 text \"" + std::string(300, 'a') + "\"";
     const std::vector<Case> table = {
         {"0.5 key down Q\n0.4 key up Q", "moves.txt:2:1: time goes backwards"},
         {"# warm-up\n\n0.1 key press W", "moves.txt:3:9: expects down or up, not \"press\""},
@@ -35,7 +36,7 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
         {"0.1 pad axis LeftX 2", "moves.txt:1:20: a pad axis runs from -1 to 1"},
         {"0.1 mouse move 10 ten", "moves.txt:1:19: expects a number, not \"ten\""},
         {"0.1 jump",
-         "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis or touch)"},
+         "moves.txt:1:5: unknown event \"jump\" (expects key, mouse, pad, button, axis, touch or text)"},
         {"clock later", "moves.txt:1:7: expects game or unscaled, not \"later\""},
         {"1e999 key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"1e999\""},
         {"inf key down W", "moves.txt:1:1: expects a time in seconds or \"clock\", not \"inf\""},
@@ -46,6 +47,8 @@ TEST(InputScriptTest, MalformedScriptsAreRefusedWithTheirPosition) {
         {"0.1 axis Horizontal -1e39", "moves.txt:1:21: \"-1e39\" is beyond -1000000..1000000"},
         {"0.1 pad axis LeftX nan", "moves.txt:1:20: expects a number, not \"nan\""},
         {"0.1 touch began 1e16 0 0", "moves.txt:1:17: expects a whole touch id, not \"1e16\""},
+        {"0.1 text", "moves.txt:1:9: missing the text typed (in double quotes when it holds spaces)"},
+        {longText.c_str(), "moves.txt:1:10: a text event holds at most 256 bytes"},
     };
     for (const Case& c : table) {
         std::string error;

@@ -107,12 +107,9 @@ private:
     std::map<SDL_FingerID, glm::vec2> fingers_;  // where each finger down is
 };
 
-// Hands SDL events to the interface and the input system, as the game window's listener does.
-inline void deliver(const std::vector<SDL_Event>& events, UiSystem& ui, Input& input) {
-    for (const SDL_Event& e : events) {
-        ui.handle(e);
-        input.handle(e);
-    }
+// Hands SDL events to the input system, as the game window's listener does.
+inline void deliver(const std::vector<SDL_Event>& events, UiSystem&, Input& input) {
+    for (const SDL_Event& e : events) input.handle(e);
 }
 
 }  // namespace gm::test

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "UiFixture.h"
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
@@ -259,17 +261,14 @@ TEST_F(UiMenu, KeysTypedIntoAFieldAreTheFieldsAlone) {
 
     tap("key Space");
     tap("key Down");
-    // Return ends the edit (typed-text events go to the interface first, as the game loop sends them).
-    SDL_Event enter{};
-    enter.type = SDL_KEYDOWN;
-    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    enter.key.keysym.sym = SDLK_RETURN;
-    EXPECT_TRUE(ui().handle(enter));
-    input_->handle(enter);
-    frames(2);
-    enter.type = SDL_KEYUP;
-    input_->handle(enter);
-    frames(2);
+    // Typed text as SDL sends it; Return ends the edit.
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "Zoë");
+    input_->handle(typed);
+    frames(1);
+    EXPECT_EQ(field.text, "Zoë");
+    tap("key Return");
     EXPECT_FALSE(field.focused());
     EXPECT_THAT(calls(), ElementsAre("done")) << "the Return that ended the edit pressed no button";
     EXPECT_EQ(focused(), "Play");
