@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fixtures/PlayedRun.h"
 #include "fixtures/RunGame.h"
 
 namespace {
@@ -57,6 +58,7 @@ PauseState playAndReadPause(const std::string& script, const std::string& tag) {
     fs::create_directories(scratch);
     std::ofstream(scratch / "input.txt") << script;
     const fs::path dump = scratch / "dump.json";
+    gm::test::nameThePlayer(scratch / "data");
     gm::test::GameRun r =
         gm::test::runGame({"--headless", "--scene", "BigScene", "--frames", "120", "--fixed-dt", "0.02",
                            "--data-dir=" + (scratch / "data").string(),
@@ -105,6 +107,7 @@ TEST(BigSceneZombiesTest, ZombiesComeFromTheSpawnersFindThePlayerAndHurtIt) {
     std::ofstream(scratch / "input.txt") << "0.50 key down Return\n0.55 key up Return\n";
     const fs::path dump = scratch / "dump.json";
     const fs::path log = scratch / "game.log";
+    gm::test::nameThePlayer(scratch / "data");
     gm::test::GameRun r = gm::test::runGame(
         {"--headless", "--scene", "BigScene", "--frames", "2000", "--fixed-dt", "0.02", "--seed", "7",
          "--data-dir=" + (scratch / "data").string(), "--log=" + log.string(),

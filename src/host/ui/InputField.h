@@ -5,8 +5,9 @@
 // a string and that has no argument of its own gets the text.
 //
 // A field marked "focusOnShow" takes the keyboard by itself the first frame it shows on the topmost
-// modal canvas in use, its text selected: the first key typed replaces it, backspace clears it. A
-// name prompt is typed into straight away, and a suggested name is kept with Return or replaced.
+// modal canvas in use, if the keyboard and mouse are what the player uses, its text selected: the first key
+// typed replaces it, backspace clears it. A name prompt is typed into straight away, and a suggested name is
+// kept with Return or replaced.
 //
 // Level data ("UI.InputField"): "text", "characterLimit" (characters, 0 = no limit), "interactable"
 // (default true), "focusOnShow" (default false), "fontSize" (reference pixels, default 14),

@@ -277,13 +277,16 @@ bool UiSystem::editFocusedField(Input& input) {
     return true;
 }
 
-void UiSystem::focusFieldsShown(const std::vector<Widget*>& shown) {
+// Only for a keyboard: a pad or a finger has no keys to type with, and an edit would hold up the
+// menu's own controls (the pad's A on the prompt's confirm button).
+void UiSystem::focusFieldsShown(const std::vector<Widget*>& shown, InputDevice device) {
     int floor = INT_MIN;
     for (const Widget* w : shown)
         if (w->canvas()->modal) floor = std::max(floor, w->canvas()->sortOrder);
     for (Widget* w : shown) {
         auto* field = dynamic_cast<InputField*>(w);
         if (!field || w->canvas()->sortOrder < floor || !field->takeFocusOnShow()) continue;
+        if (device != InputDevice::KeyboardMouse) return;
         focus(&field->object());
         field->beginEditSelected();
         return;
@@ -437,7 +440,7 @@ void UiSystem::beginFrame() {
 
     // The pointers' handlers may have opened or closed screens.
     shownWidgetsInDrawOrder(shown_);
-    focusFieldsShown(shown_);
+    focusFieldsShown(shown_, input->lastDevice());
     navigate(*input, shown_);
     pressUseControl(*input, shown_);
 }

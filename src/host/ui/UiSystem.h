@@ -48,6 +48,7 @@ union SDL_Event;
 namespace gm {
 
 class Input;
+enum class InputDevice : std::uint8_t;
 class LevelLibrary;
 class Text3D;
 class Widget;
@@ -108,8 +109,9 @@ private:
     // Of the shown widgets, those a pointer can reach: none below the topmost modal canvas in use.
     static void pointerTargets(const std::vector<Widget*>& shown, std::vector<Ref<Widget>>& out);
     void focus(SceneObject* object);
-    // A focusOnShow field on the topmost modal canvas in use takes the keyboard (InputField.h).
-    void focusFieldsShown(const std::vector<Widget*>& shown);
+    // A focusOnShow field on the topmost modal canvas in use takes the keyboard (InputField.h) when
+    // the keyboard and mouse are in use.
+    void focusFieldsShown(const std::vector<Widget*>& shown, InputDevice device);
     // The focused field takes the frame's typed text, Backspace and Return; true while it is edited
     // (or its edit ended this frame), when every key of the frame is typing.
     bool editFocusedField(Input& input);
