@@ -73,13 +73,13 @@ BoardAddress readCodesFile(const std::filesystem::path& file, gm::Log& log) {
     if (!std::filesystem::exists(file, ec)) return codes;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec || size > kMaxCodesFileBytes) {
-        log.error("Board codes file " + file.string() + " not read: " +
+        log.error("Board file " + file.string() + " not read: " +
                   (ec ? ec.message() : "larger than " + std::to_string(kMaxCodesFileBytes) + " bytes"));
         return codes;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        log.error("Board codes file " + file.string() + " could not be opened");
+        log.error("Board file " + file.string() + " could not be opened");
         return codes;
     }
     std::string line;
@@ -88,19 +88,22 @@ BoardAddress readCodesFile(const std::filesystem::path& file, gm::Log& log) {
         ++number;
         const std::string text = trimmed(line);
         if (text.empty() || text.front() == '#') continue;
-        const std::string where = "Board codes file " + file.string() + " line " + std::to_string(number);
+        const std::string where = "Board file " + file.string() + " line " + std::to_string(number);
         const std::size_t eq = text.find('=');
         const std::string key =
             eq == std::string::npos ? text : trimmed(std::string_view(text).substr(0, eq));
         std::string* target = key == "write"  ? &codes.privateCode
                               : key == "read" ? &codes.publicCode
+                              : key == "url"  ? &codes.base
                                               : nullptr;
         if (!target || eq == std::string::npos) {
-            log.error(where + ": expected write=CODE or read=CODE; line skipped");
+            log.error(where + ": expected url=ADDRESS, write=CODE or read=CODE; line skipped");
             continue;
         }
         const std::string code = trimmed(std::string_view(text).substr(eq + 1));
-        const std::string why = code.empty() ? "the code is empty" : checkCode(code);
+        const std::string why = code.empty()   ? "the value is empty"
+                                : key == "url" ? checkBaseUrl(code)
+                                               : checkCode(code);
         if (!why.empty()) {
             log.error(where + ": " + why + "; line skipped");
             continue;
@@ -118,6 +121,7 @@ BoardAddress resolveBoard(const BoardAddress& level, const gm::Settings& setting
     BoardAddress out;
     out.base = pick({{"--board", flags.url.value_or("")},
                      {"the stored setting BoardURL", settings.getString(kUrlSetting)},
+                     {"the board file", fromFile.base},
                      {"the level", level.base}},
                     "", checkBaseUrl, "address", log);
     if (out.base.empty()) {
@@ -126,10 +130,10 @@ BoardAddress resolveBoard(const BoardAddress& level, const gm::Settings& setting
         return out;
     }
     out.privateCode =
-        pick({{"--board-write-code", flags.writeCode.value_or("")}, {"the codes file", fromFile.privateCode}},
+        pick({{"--board-write-code", flags.writeCode.value_or("")}, {"the board file", fromFile.privateCode}},
              level.privateCode, checkCode, "write code", log);
     out.publicCode =
-        pick({{"--board-read-code", flags.readCode.value_or("")}, {"the codes file", fromFile.publicCode}},
+        pick({{"--board-read-code", flags.readCode.value_or("")}, {"the board file", fromFile.publicCode}},
              level.publicCode, checkCode, "read code", log);
     return out;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // Where the player's board is. Each part has its own sources, the first that is set wins:
-//   base address: the --board flag, the stored setting "BoardURL", the level's value, and last
+//   base address: the --board flag, the stored setting "BoardURL", the board file, the level's
+//                 value, and last
 //                 the game's own board (BoardFlags::localBoard), whose codes come with it;
-//   write and read codes: the --board-write-code / --board-read-code flags, the codes file
+//   write and read codes: the --board-write-code / --board-read-code flags, the board file
 //   kCodesFileName in the data folder (next to the settings store), the level's values.
 // A value that cannot be used gets one error line and the next source is taken. The codes are
 // never written into a log line, not even a bad one.
 //
-// The codes file holds at most two lines, "write=CODE" and "read=CODE" (blank lines and lines
-// starting with "#" are skipped); a code is 1 to kMaxCodeBytes printable ASCII bytes.
+// The board file holds up to three lines, "url=http://host:port/", "write=CODE" and "read=CODE"
+// (blank lines and lines starting with "#" are skipped); a code is 1 to kMaxCodeBytes printable
+// ASCII bytes. Friends sharing a board each write it once.
 
 #include <cstddef>
 #include <filesystem>
@@ -49,7 +51,7 @@ std::string checkBaseUrl(std::string_view url);
 // "" when `code` is a usable board code, else why not (the code itself is not quoted).
 std::string checkCode(std::string_view code);
 
-// Reads the codes file; parts it does not set stay empty. A missing file is not an error.
+// Reads the board file; parts it does not set stay empty. A missing file is not an error.
 BoardAddress readCodesFile(const std::filesystem::path& file, gm::Log& log);
 
 // The board to use: `level` holds the level's values, the fallback of every part; with no address

@@ -1,4 +1,4 @@
-// Where the board is: the base-address check and the codes file in the data folder.
+// Where the board is: the base-address check and the board file in the data folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,20 +35,20 @@ TEST(BoardSettings, BaseAddressMustBeAPlainHttpFolder) {
     EXPECT_FALSE(checkBaseUrl("http://h/" + std::string(game::board::kMaxUrlBytes, 'a') + "/").empty());
 }
 
-class BoardCodesFileTest : public HostFixture {
+class BoardFileTest : public HostFixture {
 protected:
-    BoardCodesFileTest() {
+    BoardFileTest() {
         dir_ = std::filesystem::temp_directory_path() / ("gm-board-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
-    ~BoardCodesFileTest() override { std::filesystem::remove_all(dir_); }
+    ~BoardFileTest() override { std::filesystem::remove_all(dir_); }
     void write(const std::string& text) {
         std::ofstream(dir_ / std::string(game::board::kCodesFileName), std::ios::binary) << text;
     }
     std::filesystem::path dir_;
 };
 
-TEST_F(BoardCodesFileTest, CodesComeFromTheDataFolderAndBadLinesAreNamedNotQuoted) {
+TEST_F(BoardFileTest, CodesComeFromTheDataFolderAndBadLinesAreNamedNotQuoted) {
     write("# our board\nwrite = s3cretW\r\n\nread=pubR\nwrite=has space\nnonsense\n");
     auto store = Settings::open(dir_ / "settings.db", host().log());
     const auto board =
@@ -63,7 +63,23 @@ TEST_F(BoardCodesFileTest, CodesComeFromTheDataFolderAndBadLinesAreNamedNotQuote
     for (const std::string& e : lines) EXPECT_EQ(e.find("has space"), std::string::npos) << e;
 }
 
-TEST_F(BoardCodesFileTest, OversizedOrMissingFileLeavesTheLevelCodes) {
+// Friends sharing a board write its address into the file once; the stored setting still wins, and
+// an address in the file that cannot be used is skipped for the level's.
+TEST_F(BoardFileTest, TheFileMayNameTheBoardsAddress) {
+    write("url=http://friends.example:8080/\nwrite=fW\nread=fR\n");
+    auto store = Settings::open(dir_ / "settings.db", host().log());
+    const game::board::BoardAddress level{"http://127.0.0.1:9/", "levelW", "levelR"};
+    EXPECT_EQ(game::board::resolveBoard(level, *store, {}, host().log()).base,
+              "http://friends.example:8080/");
+    store->setString("BoardURL", "http://stored.example/");
+    EXPECT_EQ(game::board::resolveBoard(level, *store, {}, host().log()).base, "http://stored.example/");
+    store->deleteKey("BoardURL");
+    write("url=ftp://friends.example/\n");
+    EXPECT_EQ(game::board::resolveBoard(level, *store, {}, host().log()).base, "http://127.0.0.1:9/");
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(BoardFileTest, OversizedOrMissingFileLeavesTheLevelCodes) {
     auto store = Settings::open(dir_ / "settings.db", host().log());
     const game::board::BoardAddress level{"http://127.0.0.1:9/", "levelW", "levelR"};
     EXPECT_EQ(game::board::resolveBoard(level, *store, {}, host().log()).privateCode, "levelW");
