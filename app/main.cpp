@@ -54,6 +54,7 @@ struct Options {
     std::string dumpFile;
     std::string screenshotFile;
     std::string inputScript;
+    std::string logLevel = "info";
     gm::WindowOverrides window;
 };
 
@@ -80,6 +81,9 @@ int usageError(const std::string& problem) {
 
 int run(const Options& options, const char* argv0) {
     gm::StreamLogSink sink;
+    sink.setShownOnTerminal(options.logLevel == "none"    ? gm::StreamLogSink::Shown::None
+                            : options.logLevel == "error" ? gm::StreamLogSink::Shown::Errors
+                                                          : gm::StreamLogSink::Shown::All);
     std::string error;
     if (!options.logFile.empty() && !sink.openFile(options.logFile, &error))
         return usageError("--log: " + error);
@@ -195,6 +199,12 @@ int run(const Options& options, const char* argv0) {
         if (shoot) gm::Screen::captureScreenshot(options.screenshotFile);
         const int savedBefore = window->screenshotsSaved();
         host.frame(dt);
+        // F11 switches between the window and the whole screen, and the choice is kept for next time.
+        if (!options.headless && input.getKeyDown(gm::Key::F11)) {
+            window->setFullscreen(!window->fullscreen());
+            host.settings().setInt("window.fullscreen", window->fullscreen() ? 1 : 0);
+            host.settings().save();
+        }
         window->present();  // writes the screenshot, or one line saying why it could not
         if (shoot) {
             screenshot = window->screenshotsSaved() > savedBefore ? Shot::Saved : Shot::Failed;
@@ -229,6 +239,7 @@ int main(int argc, char** argv) {
         "", "named");
     Options options;
     CLI::App app{"Gravemoor: a wave-based zombie survival shooter."};
+    app.set_version_flag("--version", "gravemoor " GRAVEMOOR_VERSION);
     app.add_flag("--headless", options.headless, "Run without a window or an audio device");
     app.add_option("--frames", options.frames, "Stop after N frames (otherwise run until quit)")
         ->check(CLI::Validator(
@@ -255,6 +266,10 @@ int main(int argc, char** argv) {
                    "Folder for stored settings (default: the user's data folder)")
         ->check(named);
     app.add_option("--log", options.logFile, "Also write log lines to this file")->check(named);
+    app.add_option("--log-level", options.logLevel,
+                   "Lines shown on the terminal: info (all), error (errors only) or none; the --log file "
+                   "gets all")
+        ->check(CLI::IsMember({"info", "error", "none"}));
     app.add_option("--assets", options.assetsDir,
                    "Folder of the game's assets (default: found next to the program)")
         ->check(named);
@@ -304,6 +319,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());

@@ -59,6 +59,31 @@ TEST_F(ExecutableTest, HelpListsTheFlags) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
+TEST_F(ExecutableTest, VersionIsOneLineAndStatusZero) {
+    Result r = run({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(splitLines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(r.out.rfind("gravemoor ", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+// The terminal gets the lines asked for; the log file gets them all.
+TEST_F(ExecutableTest, LogLevelPicksTheTerminalsLinesAndTheLogFileKeepsEvery) {
+    struct Case {
+        const char* level;
+        bool infoShown;
+    };
+    for (const Case c : {Case{"info", true}, Case{"error", false}, Case{"none", false}}) {
+        SCOPED_TRACE(c.level);
+        const fs::path log = dir_ / (std::string(c.level) + ".log");
+        Result r = run({"--headless", "--frames", "30", "--fixed-dt", "0.02", dataDirFlag(), "--log-level",
+                        c.level, "--log=" + log.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("info: ") != std::string::npos, c.infoShown) << r.err;
+        EXPECT_NE(readFile(log).find("info: "), std::string::npos);
+    }
+}
+
 TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;
@@ -81,6 +106,7 @@ TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
          "the folder /nonexistent-folder does not exist"},
         {{"--headless", "--frames", "2", "--screenshot", "/"}, "--screenshot: /: is a folder"},
         {{"--headless", "--frames", "2", "--screenshot", "shot.png"}, "no picture to save with --headless"},
+        {{"--headless", "--log-level", "loud"}, "--log-level"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -111,7 +137,12 @@ TEST_F(ExecutableTest, WindowOpensOnARealDisplay) {
                                 std::string(GRAVEMOOR_BIN) + " --frames 30 " + dataDirFlag() + " 2>" +
                                 (dir_ / "stderr").string();
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir_ / "stderr");
+    const std::string err = readFile(dir_ / "stderr");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    // Every line on the terminal is the game's own: the sound libraries' lines while they look for
+    // a device (a machine without sound, as here, gets a dozen) are kept off it.
+    for (const std::string& line : splitLines(err))
+        EXPECT_TRUE(line.rfind("info: ", 0) == 0 || line.rfind("error: ", 0) == 0) << line;
 }
 
 TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {

@@ -1,7 +1,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -125,16 +128,59 @@ private:
     bool paused_ = false;
 };
 
+// Sends the process's standard error to /dev/null while it lives. The sound libraries write their
+// own lines there while they look for a device (a machine without sound gets a dozen), which the
+// player cannot act on; the game says in one line of its own what it found. Only for the device's
+// opening, on the game thread, before anything else of the game writes there.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+struct Opened {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool started = false;
+};
+
+Opened openDevice() {
+    const QuietStandardError quiet;
+    Opened o;
+    o.device = alcOpenDevice(nullptr);
+    if (!o.device) return o;
+    o.context = alcCreateContext(o.device, nullptr);
+    o.started = o.context && alcMakeContextCurrent(o.context);
+    return o;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> openOpenAlBackend(Log& log) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    const Opened opened = openDevice();
+    ALCdevice* device = opened.device;
+    ALCcontext* context = opened.context;
     if (!device) {
         log.info("audio: no sound device, playing silently");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || !alcMakeContextCurrent(context)) {
+    if (!opened.started) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         log.info("audio: the sound device would not start, playing silently");

@@ -46,7 +46,8 @@ void StreamLogSink::write(LogLevel level, std::string_view text) {
         text = escaped;
     }
     const char* prefix = level == LogLevel::Error ? "error: " : "info: ";
-    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    if (shown_ == Shown::All || (shown_ == Shown::Errors && level == LogLevel::Error))
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     if (file_) {
         std::fprintf(file_, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
         std::fflush(file_);

@@ -48,9 +48,14 @@ public:
     bool openFile(const std::string& path, std::string* error);
     ~StreamLogSink() override;
     void write(LogLevel level, std::string_view text) override;
+    // What reaches the terminal: every line (the default), only errors, or nothing. The log file
+    // always gets every line.
+    enum class Shown { All, Errors, None };
+    void setShownOnTerminal(Shown shown) { shown_ = shown; }
 
 private:
     std::FILE* file_ = nullptr;
+    Shown shown_ = Shown::All;
 };
 
 // Text from outside (a stored value, a name in a file) as it goes into a log or error line: bytes
