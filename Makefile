@@ -7,8 +7,10 @@ JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 # Where a player starts: the launch scene, which loads the level (RUN_ARGS="--scene BigScene" jumps in).
 RUN_ARGS     ?=
+# Where `make install` puts the game: PREFIX/bin, PREFIX/share/gravemoor, the menu entry and icon.
+PREFIX       ?= $(HOME)/.local
 
-.PHONY: all build deps run test sanitize fuzz bench clean format check-format
+.PHONY: all build deps run test sanitize fuzz bench clean format check-format install
 
 all: build
 
@@ -23,6 +25,9 @@ build: deps $(BUILD_DIR)/build.ninja
 
 run: build
 	./$(BUILD_DIR)/gravemoor $(RUN_ARGS)
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300

@@ -58,15 +58,17 @@ struct Options {
     gm::WindowOverrides window;
 };
 
-// The assets folder: --assets, else next to the program (build/gravemoor finds ../assets), else the
-// source tree it was built from.
+// The assets folder: --assets, else next to the program (build/gravemoor finds ../assets; an
+// installed PREFIX/bin/gravemoor finds PREFIX/share/gravemoor/assets), else the source tree it was
+// built from.
 std::filesystem::path findAssets(const Options& options, const char* argv0) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) return options.assetsDir;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    for (const fs::path& candidate : {exe.parent_path() / ".." / "assets", exe.parent_path() / "assets"})
+    for (const fs::path& candidate : {exe.parent_path() / ".." / "assets", exe.parent_path() / "assets",
+                                      exe.parent_path() / ".." / "share" / "gravemoor" / "assets"})
         if (fs::exists(candidate / "scenes" / "index.json", ec)) return candidate.lexically_normal();
     return GRAVEMOOR_SOURCE_ASSETS;
 }

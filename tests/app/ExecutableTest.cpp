@@ -84,6 +84,30 @@ TEST_F(ExecutableTest, LogLevelPicksTheTerminalsLinesAndTheLogFileKeepsEvery) {
     }
 }
 
+// `make install` to a prefix: the installed game finds the installed assets, not the source tree's,
+// and the menu entry and icon are in place.
+TEST_F(ExecutableTest, AnInstalledGameRunsFromItsPrefix) {
+    const fs::path prefix = dir_ / "prefix";
+    const std::string install = "cmake --install " + std::string(GRAVEMOOR_BUILD_DIR) + " --prefix " +
+                                prefix.string() + " >" + (dir_ / "install.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << readFile(dir_ / "install.txt");
+    for (const char* file :
+         {"bin/gravemoor", "bin/gravemoor-board", "share/gravemoor/assets/scenes/index.json",
+          "share/applications/gravemoor.desktop", "share/icons/hicolor/256x256/apps/gravemoor.png"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    const std::vector<std::string> args = {"--headless", "--frames", "30",
+                                           "--fixed-dt", "0.02",     dataDirFlag()};
+    const std::string game = (prefix / "bin" / "gravemoor").string();
+    const Result r = gm::test::runProgram(game, args, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Without its installed launch scene it cannot start, though the source tree still has one.
+    const fs::path launch = prefix / "share" / "gravemoor" / "assets" / "scenes" / "Launch.json";
+    ASSERT_TRUE(fs::remove(launch));
+    const Result missing = gm::test::runProgram(game, args, dir_);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find(launch.string()), std::string::npos) << missing.err;
+}
+
 TEST_F(ExecutableTest, BadArgumentsGiveOneLineNamingTheProblemAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;
