@@ -30,6 +30,7 @@
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
 //   LookDownIronSigns                    BasicLauncher.Reload → the gun's BasicInputExample (called directly)
+//                                        and flaregun.Reload
 //   SetNormalFieldOfView(float)          ViewSettings → PlayerController, broadcast → ZoomOnClick (optional)
 //
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:

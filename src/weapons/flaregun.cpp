@@ -84,6 +84,9 @@ void flaregun::Shoot() {
 
 void flaregun::Reload() {
     if (clipPlaying() || ExtraAmmo < 1 || _ammoCount != 0) return;
+    // As with every gun, a reload leaves the sights: the weapon controls show the hip view again.
+    if (gm::Component* controls = object().getComponent("BasicInputExample"))
+        host().call(*controls, msg::LookDownIronSigns);
     if (_audioSource && !_reloadSound.name.empty()) _audioSource->playOneShot(_reloadSound);
     --ExtraAmmo;
     ++_ammoCount;

@@ -12,6 +12,7 @@
 #include "host/level/LevelLibrary.h"
 #include "host/level/Template.h"
 #include "host/render/Light.h"
+#include "weapons/BasicInputExample.h"
 #include "weapons/ProjectileFixture.h"
 #include "weapons/flarebullet.h"
 #include "weapons/flaregun.h"
@@ -71,6 +72,20 @@ TEST_F(FlareTemplatesTest, TheGunIsTheFlareGunLoadedWithOneAndThreeSpare) {
     EXPECT_THAT(errors(), ::testing::IsEmpty());
 }
 
+TEST_F(FlareTemplatesTest, AReloadLeavesTheSightsAsWithEveryGun) {
+    flaregun& g = heldGun();
+    auto* controls = g.object().getComponent<BasicInputExample>();
+    ASSERT_TRUE(controls);
+    g.Fire();
+    step(0.5);
+    controls->LookDownGunSights();
+    ASSERT_TRUE(controls->LookDownSights->activeSelf());
+    g.ReloadActive();
+    EXPECT_EQ(g._ammoCount, 1);
+    EXPECT_FALSE(controls->LookDownSights->activeSelf());
+    EXPECT_TRUE(controls->Gun->activeSelf()) << "the hip view is back";
+}
+
 TEST_F(FlareTemplatesTest, AFiredFlareBurnsTheZombieItReachesAndLightsTheSpot) {
     struct Case {
         const char* what;
@@ -107,22 +122,23 @@ TEST_F(FlareTemplatesTest, AFiredFlareBurnsTheZombieItReachesAndLightsTheSpot) {
     EXPECT_THAT(errors(), ::testing::IsEmpty());
 }
 
-TEST_F(FlareTemplatesTest, AFlareThatMeetsNoZombieBurnsOnTheGroundAndIsGoneAtTenSeconds) {
+TEST_F(FlareTemplatesTest, AFlareThatMeetsNoZombieStandsBurningOnTheGroundAndIsGoneAtTenSeconds) {
     floor();
     flaregun& g = heldGun();
     g.Fire();
     const double fired = clock().time();
-    step(2);
+    step(4);
     SceneObject* flare = host().find("AmmoFlareGun");
     ASSERT_TRUE(flare);
-    EXPECT_LT(flare->transform().position().y, 0.3f) << "fallen to the ground";
+    EXPECT_NEAR(flare->transform().position().y, 0.64f, 0.05f) << "standing on its stick, head and light up";
+    EXPECT_LT(glm::length(flare->getComponent<RigidBody>()->velocity()), 0.1f) << "at rest where it fell";
     EXPECT_GT(flare->transform().position().z, 5) << "some way ahead";
     EXPECT_TRUE(flare->getComponent<flarebullet>()->burning);
     step(fired + 9.9 - clock().time());
     EXPECT_TRUE(host().find("AmmoFlareGun"));
     step(0.2);
     EXPECT_FALSE(host().find("AmmoFlareGun"));
-    EXPECT_FALSE(host().find("Glow")) << "nothing of it stays";
+    EXPECT_FALSE(host().find("Stick")) << "nothing of it stays";
 }
 
 }  // namespace
