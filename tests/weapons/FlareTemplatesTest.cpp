@@ -63,12 +63,9 @@ TEST_F(FlareTemplatesTest, TheGunIsTheFlareGunLoadedWithOneAndThreeSpare) {
     EXPECT_EQ(g._ammo->name(), "AmmoFlareGun");
     ASSERT_TRUE(g.upgradeammo);
     EXPECT_EQ(g.upgradeammo->name(), "AmmoFlareGunUpgraded");
-    const auto* clips = g.object().getComponent<Animation>();
+    auto* clips = g.object().getComponent<Animation>();
     ASSERT_TRUE(clips);
-    for (const char* clip : {"Shoot", "Reload", "noAmmo"}) {
-        SCOPED_TRACE(clip);
-        EXPECT_TRUE(g.object().getComponent<Animation>()->play(clip));
-    }
+    for (const char* clip : {"Shoot", "Reload", "noAmmo"}) EXPECT_TRUE(clips->play(clip)) << clip;
     EXPECT_THAT(errors(), ::testing::IsEmpty());
 }
 
