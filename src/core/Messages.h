@@ -30,6 +30,7 @@
 //                                        HighScore.Score → its dreamloPrefab → dreamloLeaderBoard
 //   FirstTime                            LoadStartMenu → the object named "dreamloPrefab" (optional)
 //   LookDownIronSigns                    BasicLauncher.Reload → the gun's BasicInputExample (called directly)
+//                                        and flaregun.Reload
 //   SetNormalFieldOfView(float)          ViewSettings → PlayerController, broadcast → ZoomOnClick (optional)
 //
 // Delayed calls a component schedules on its own methods (invoke), with who schedules them:
@@ -41,6 +42,7 @@
 //   DisableHurtImage                     Health, 3 s after a zombie leaves its trigger volume
 //   DamageFinished                       BasicDamage at a hit that staggers the zombie
 //   ResetMotionPivotPos / ResetRotation  BasicLauncher after a shot and at a reload
+//   ResetMotionPivotPos                  flaregun after a shot and a reload (ends the guns' busy state)
 //   ResetPos                             BasicInputExample: 2.059 s after InspectGun, 0.2 s after the run
 //                                        pose starts, and at once every physics step of standing
 //   run                                  BasicInputExample, 0.2 s after more than 7 physics steps of running

@@ -24,6 +24,10 @@ using UltraReal::WeaponSystem::UltraRealAmmoBase;
 
 const char* const kGuns[] = {"M9",        "SR9", "Deagle", "SMG",      "RPG", "Sniper",
                              "PlasmaGun", "M4",  "AK47",   "PizzaGun", "UMP", "FlareGun"};
+// The guns whose shots hit through "ApplyDamage"; the flare gun's flares burn instead
+// (FlareTemplatesTest).
+const char* const kShootingGuns[] = {"M9",        "SR9", "Deagle", "SMG",      "RPG", "Sniper",
+                                     "PlasmaGun", "M4",  "AK47",   "PizzaGun", "UMP"};
 
 fs::path assetsDir() {
     return fs::path(__FILE__).parent_path() / "../../assets";
@@ -73,7 +77,7 @@ TEST_F(AmmoTemplatesTest, EveryAmmoTemplateLoadsAndEachGunHasBoth) {
 }
 
 TEST_F(AmmoTemplatesTest, UpgradedAmmunitionHitsHarder) {
-    for (const std::string gun : kGuns) {
+    for (const std::string gun : kShootingGuns) {
         SCOPED_TRACE(gun);
         const float ordinary = damageOf("Ammo" + gun);
         EXPECT_GT(ordinary, 0);
@@ -102,7 +106,7 @@ TEST_F(AmmoTemplatesTest, EachShotFiredAtAZombieHurtsItAndLeavesNothingBehind) {
     floor();
     const std::size_t before = host().objectCount();
     float x = -18;
-    for (const std::string gun : kGuns) {
+    for (const std::string gun : kShootingGuns) {
         for (const std::string& name : {"Ammo" + gun, "Ammo" + gun + "Upgraded"}) {
             SCOPED_TRACE(name);
             const TemplateRef ammo = load(name);

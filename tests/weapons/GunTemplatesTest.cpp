@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fixtures/HostFixture.h"
+#include "host/anim/Animation.h"
 #include "host/anim/Animator.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
@@ -15,6 +16,7 @@
 #include "host/level/Template.h"
 #include "host/render/MeshFilter.h"
 #include "weapons/BasicLauncher.h"
+#include "weapons/flaregun.h"
 
 namespace gm::test {
 namespace {
@@ -23,8 +25,8 @@ namespace fs = std::filesystem;
 
 struct GunCharacter {
     const char* name;
-    std::int32_t magazine;  // also the count at which its magazine counts as full
-    float shotDelay, reloadDelay;
+    std::int32_t magazine;         // also the count at which its magazine counts as full
+    float shotDelay, reloadDelay;  // the flare gun has no shot delay: it fires once per pull
     std::int32_t heavyReserve;
     bool sniper;
 };
@@ -35,7 +37,7 @@ const GunCharacter kGuns[] = {
     {"RPG", 1, 1.5f, 2.4f, 6, false},          {"Sniper", 5, 1.2f, 2.0f, 10, true},
     {"PlasmaGun", 20, 0.15f, 1.8f, 10, false}, {"M4", 30, 0.11f, 1.8f, 10, false},
     {"AK47", 30, 0.12f, 2.0f, 10, false},      {"PizzaGun", 1, 0.8f, 2.2f, 12, false},
-    {"UMP", 32, 0.1f, 1.6f, 10, false},        {"FlareGun", 1, 1.0f, 1.5f, 10, false},
+    {"UMP", 32, 0.1f, 1.6f, 10, false},        {"FlareGun", 1, 0, 1.5f, 10, false},
 };
 
 class GunTemplatesTest : public HostFixture {
@@ -81,7 +83,11 @@ TEST_F(GunTemplatesTest, EveryGunLoadsWithItsOwnCharacter) {
         ASSERT_TRUE(l);
         EXPECT_EQ(l->_magazineSize, c.magazine)
             << "the template's fields named with a leading _ must reach the gun";
-        EXPECT_FLOAT_EQ(l->_shotDelay, c.shotDelay);
+        // The flare gun's own trigger, clips and shot are FlareTemplatesTest's.
+        const bool flare = dynamic_cast<flaregun*>(l) != nullptr;
+        if (!flare) {
+            EXPECT_FLOAT_EQ(l->_shotDelay, c.shotDelay);
+        }
         EXPECT_FLOAT_EQ(l->_reloadDelay, c.reloadDelay);
         EXPECT_EQ(l->HeavyExtraAmmo, c.heavyReserve);
         EXPECT_EQ(l->isSniper, c.sniper);
@@ -93,8 +99,13 @@ TEST_F(GunTemplatesTest, EveryGunLoadsWithItsOwnCharacter) {
         EXPECT_EQ(l->_missfireSound.name, "empty_click");
         ASSERT_TRUE(l->_audioSource);
         EXPECT_EQ(&l->_audioSource->object(), &gun);
-        ASSERT_TRUE(l->_animator);
-        EXPECT_EQ(&l->_animator->object(), &gun);
+        if (flare) {
+            EXPECT_TRUE(gun.getComponent<Animation>())
+                << "the flare gun plays its clips on the legacy player";
+        } else {
+            ASSERT_TRUE(l->_animator);
+            EXPECT_EQ(&l->_animator->object(), &gun);
+        }
 
         // Every transform the gun uses is its own, and each muzzle sits in view, past the near plane.
         for (const ObjectRef* o :
@@ -129,9 +140,13 @@ TEST_F(GunTemplatesTest, EveryGunLoadsWithItsOwnCharacter) {
         gun.setActive(true);
         frames(1);
         EXPECT_EQ(l->_ammoCount, c.magazine);
-        EXPECT_TRUE(l->_animator->play("Reload"));
+        if (!flare) {
+            EXPECT_TRUE(l->_animator->play("Reload"));
+        }
         l->Fire();
-        EXPECT_EQ(l->_animator->currentState(), "Fire");
+        if (!flare) {
+            EXPECT_EQ(l->_animator->currentState(), "Fire");
+        }
         EXPECT_EQ(l->_ammoCount, c.magazine - 1);
         SceneObject* shot = host().find(std::string("Ammo") + c.name);
         ASSERT_TRUE(shot);
