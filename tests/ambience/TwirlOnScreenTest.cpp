@@ -155,6 +155,22 @@ TEST_F(TwirlOnScreen, WithReduceFlashingNoFrameOfTheScarePathChangesTheScreensBr
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+TEST_F(TwirlOnScreen, AnUntwistedTwirlCostsNoPassAndATwistedOneDrawsOne) {
+    if (needsXvfb_) {
+        ASSERT_EQ(runUnderXvfb(), 0) << "the on-screen run under xvfb-run failed (see its output above)";
+        return;
+    }
+    const Picture still = shoot("still.png");
+    const int idle = renderer_->lastDrawCalls();
+    twirl_->angle = 90;
+    const Picture twisted = shoot("twisted.png");
+    EXPECT_EQ(renderer_->lastDrawCalls(), idle + 1);
+    EXPECT_NE(still.rgb, twisted.rgb) << "the twist shows";
+    twirl_->angle = 0;
+    EXPECT_EQ(shoot("untwisted.png").rgb, still.rgb) << "and goes without a trace";
+    EXPECT_EQ(renderer_->lastDrawCalls(), idle);
+}
+
 TEST_F(TwirlOnScreen, WithoutReduceFlashingTheScarePictureIsAFlashPastTheBound) {
     if (needsXvfb_) {
         ASSERT_EQ(runUnderXvfb(), 0) << "the on-screen run under xvfb-run failed (see its output above)";
