@@ -12,7 +12,7 @@
 //
 // The player's comfort settings (ambience/Comfort.h) are read each time a scare acts:
 //   "no jump scares"   the jump scare is skipped (no picture, no roar), the twirl, vortex and stretch
-//                      turn a third as far, and the laughs are half as loud;
+//                      go a third as far, and the laughs are half as loud;
 //   "reduce flashing"  the scare picture fades in and out over a quarter of a second, by at most
 //                      kPictureStep of its opacity a frame, so it never changes the whole screen's
 //                      mean brightness by more than comfort::kMaxLuminanceStep from one frame to the next.
@@ -71,8 +71,9 @@ private:
     void showPicture(bool shown, bool fade);
     void setPictureOpacity(float opacity);
 
-    float vortexAngle_ =
-        0;  // the level's angle of the vortex, read at the first flash; the gentle one scales it
+    // The level's angle of the vortex, read at its first flash: the gentle flash scales it, and every
+    // flash leaves it as it was.
+    float vortexAngle_ = 0;
     bool vortexKnown_ = false;
     // The calmed picture: its images with their own opacities, and where the fade stands and heads.
     struct Faded {
