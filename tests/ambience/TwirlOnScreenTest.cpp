@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -150,7 +151,7 @@ TEST_F(TwirlOnScreen, WithReduceFlashingNoFrameOfTheScarePathChangesTheScreensBr
         EXPECT_FALSE(twirl_->jumpscareimage->object().activeSelf()) << "every effect is over";
         EXPECT_EQ(twirl_->angle, 0);
         EXPECT_FALSE(vortex_->enabled());
-        RecordProperty(c.name, std::to_string(largest));
+        std::printf("largest frame-to-frame step of mean brightness, %s: %.4f\n", c.name, largest);
     }
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
