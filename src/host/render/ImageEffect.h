@@ -23,6 +23,9 @@ public:
     // `frame` counts drawn frames, so animated effects (grain) change every frame and repeat exactly
     // in a replay.
     virtual EffectPass pass(std::uint64_t frame) const = 0;
+    // False while the pass would leave the picture as it is (a twirl of 0 degrees): the renderer
+    // then skips it, so an effect that waits on the camera for its moment costs no full-screen pass.
+    virtual bool changesPicture() const { return true; }
 };
 
 }  // namespace gm

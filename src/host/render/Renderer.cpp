@@ -449,7 +449,7 @@ void Renderer::render() {
     // Image effects on the camera, each a pass from one colour buffer to the other, the last to the screen.
     g.passes.clear();
     for (ImageEffect* effect : camera->object().getComponents<ImageEffect>())
-        if (effect->enabled()) g.passes.push_back(effect->pass(framesDrawn_));
+        if (effect->enabled() && effect->changesPicture()) g.passes.push_back(effect->pass(framesDrawn_));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (g.passes.empty()) {

@@ -2,7 +2,8 @@
 // Draws the scene with OpenGL 3.3 after the frame's late hooks (HostSystem::render): every enabled
 // mesh renderer the camera sees, lit by forward shading with ambient sky and ground light, up to
 // DrawList::kMaxDirectionalLights directional and kMaxLocalLights point and spot lights per frame,
-// and fog; then the camera's enabled image effects, one full-screen pass each. The camera is the main
+// and fog; then the camera's enabled image effects, one full-screen pass each (none for an effect that
+// would leave the picture as it is, ImageEffect::changesPicture). The camera is the main
 // camera, or without one the first enabled camera; with no camera at all the screen is cleared.
 //
 // Renderers sharing a mesh, a texture and a texture offset go in one instanced draw call. With a

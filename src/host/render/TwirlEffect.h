@@ -20,6 +20,7 @@ public:
     glm::vec2 center{0.5f, 0.5f};
 
     EffectPass pass(std::uint64_t frame) const override;
+    bool changesPicture() const override { return angle != 0; }
 };
 
 }  // namespace gm
