@@ -132,9 +132,9 @@ void ObjectScript::advanceTurn() {
     if (turn_ != Turn::Stepping) return;
     currentRotation.z = std::trunc(currentRotation.z);
     targetRotation.z = std::trunc(targetRotation.z);
-    const bool short_of_target =
+    const bool shortOfTarget =
         rotationDirection < 0 ? currentRotation.z > targetRotation.z : currentRotation.z < targetRotation.z;
-    if (short_of_target)
+    if (shortOfTarget)
         stepTurn();
     else
         endQuarterTurn();

@@ -17,7 +17,7 @@
 //
 // Menus run while the game is paused, so the 0.2 s between quarter turns is unscaled time.
 //
-// Mended against the piece's first design, conservatively:
+// Where a piece could once get stuck, it now comes to rest:
 //   - a piece that overlaps in every orientation stops after four quarter turns (back where it
 //     began), instead of turning for ever;
 //   - a rotationStep of 0 or less snaps to the quarter turn's end at once, instead of never getting

@@ -8,7 +8,7 @@
 // counter runs 5, 4, 3, 2, 1 and the prompt first shows at the sixth launch, then at every launch with
 // a network until a button is chosen.
 //
-// Sound behaviour where the prompt's first design went wrong, kept conservative:
+// Where the count could go wrong, it holds:
 //   - the counter is read as a 64-bit number, and text that is not a decimal integer within 32 bits
 //     ("abc", "99999999999") counts as damaged: it is reset to initialLaunchCount and counted down;
 //   - every write is saved at once, so a crash or a killed app does not lose the count;

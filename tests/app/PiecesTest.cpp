@@ -1,7 +1,7 @@
 // The camouflage screen of the pause menu, played through the real executable: its display pistol
-// turns while "Turn left" is held, a click gives a camouflage patch a quarter turn, a finger drags a
-// patch to a free spot where it stays and onto another patch from where it goes back, and the stand
-// goes with the screen.
+// turns while "Turn left" is held and with a swipe over it, a click gives a camouflage patch a quarter
+// turn, a finger drags a patch to a free spot where it stays and onto another patch from where it goes
+// back, and the stand goes with the screen.
 //
 // The stand hangs 1 m in front of the camera, which looks straight ahead at the start: a board
 // position (x, y) of the tray shows at pixel (640 + 565 (x - 0.5), 360 + 565 (y - 0.3)).
@@ -51,7 +51,9 @@ TEST(PiecesTest, TheCamouflageScreensPistolTurnsAndItsPatchesTurnDragAndFit) {
         "4.00 touch began 2 301 151\n4.10 touch moved 2 330 151\n"
         "4.20 touch moved 2 470.5 145.3\n4.30 touch ended 2 470.5 145.3\n"
         // and PatchD from (0.03, -0.09) onto PatchB: it goes back
-        "5.00 touch began 3 374 140\n5.10 touch moved 3 420 200\n5.20 touch ended 3 420 200\n");
+        "5.00 touch began 3 374 140\n5.10 touch moved 3 420 200\n5.20 touch ended 3 420 200\n"
+        // a swipe over the pistol, 40 pixels right with the button held: 4 units of "Mouse X", 60 back
+        "5.30 mouse move 440 420\n5.35 mouse down Left\n5.40 mouse move 480 420\n5.45 mouse up Left\n");
     const Played open = gm::test::play(script, "pieces", 5.6);
     ASSERT_EQ(open.status, 0) << open.log;
     ASSERT_TRUE(open.dump);
@@ -59,8 +61,8 @@ TEST(PiecesTest, TheCamouflageScreensPistolTurnsAndItsPatchesTurnDragAndFit) {
     EXPECT_EQ(gm::test::unexpectedErrors(open.log), "");
     ASSERT_TRUE(d.active(kStand));
 
-    // From -20 degrees, 250 to the left (one frame either way).
-    EXPECT_NEAR(angle(d.yaw(kStand + "/DisplayPistol") - d.yaw(kStand) - (-20 - 250)), 0, 5.5);
+    // From -20 degrees, 250 to the left (one frame either way), then 60 more by the swipe.
+    EXPECT_NEAR(angle(d.yaw(kStand + "/DisplayPistol") - d.yaw(kStand) - (-20 - 250 - 60)), 0, 5.5);
     EXPECT_NEAR(angle(d.object(kTray + "/PatchA")->at("rotation").at(2).get<float>()), -90, 0.01);
 
     EXPECT_NEAR(onTray(d, "PatchC", 0), 0.2f, 0.01);
