@@ -14,11 +14,18 @@
 #include <cstring>
 #include <thread>
 
+#include "host/core/Host.h"
 #include "host/core/Log.h"
+#include "host/store/Settings.h"
 
 extern char** environ;
 
 namespace gm {
+
+std::filesystem::path applicationDataFolder(Host& host) {
+    const std::filesystem::path& settingsFile = host.settings().path();
+    return settingsFile.empty() ? defaultDataDir() : settingsFile.parent_path();
+}
 
 bool anyNetworkReachable(std::span<const NetInterface> interfaces) {
     return std::any_of(interfaces.begin(), interfaces.end(), [](const NetInterface& i) {

@@ -2,10 +2,10 @@
 // Device services the game asks the host for: is a network there, open an address in the desktop's
 // handler (the store page, a web page), rumble the gamepad. Main thread only.
 //
-// Quitting is Host::requestQuit(); the application data folder is defaultDataDir() in
-// host/store/Settings.h.
+// Quitting is Host::requestQuit().
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +13,15 @@
 
 namespace gm {
 
+class Host;
 class Log;
+
+// ---- the application data folder ---------------------------------------------------------------
+
+// Where the game keeps its files: the folder of the host's stored settings (the --data-dir of the
+// run, else defaultDataDir() of host/store/Settings.h), and defaultDataDir() while the settings live
+// in memory. Not created here.
+std::filesystem::path applicationDataFolder(Host& host);
 
 // ---- reachability ------------------------------------------------------------------------------
 

@@ -122,6 +122,17 @@ Ray Camera::screenPointToRay(glm::vec2 screen) const {
     return viewportPointToRay(glm::vec2(screenToViewportPoint({screen, 0})));
 }
 
+std::optional<glm::vec3> Camera::screenPointOnPlane(glm::vec2 screen, glm::vec3 planePoint,
+                                                    glm::vec3 planeNormal) const {
+    const Ray ray = screenPointToRay(screen);
+    const float facing = glm::dot(ray.direction, planeNormal);
+    // Edge-on (or a zero normal): the ray meets the plane nowhere or everywhere.
+    if (std::abs(facing) < 1e-6f) return std::nullopt;
+    const float along = glm::dot(planePoint - ray.origin, planeNormal) / facing;
+    if (!(along >= 0)) return std::nullopt;
+    return ray.origin + ray.direction * along;
+}
+
 void Camera::onEnable() {
     auto& cameras = RenderRegistry::of(host()).cameras;
     if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);

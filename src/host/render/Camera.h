@@ -17,6 +17,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -65,6 +66,11 @@ public:
     // From the near plane through the point, away from the camera; the direction is unit length.
     Ray viewportPointToRay(glm::vec2 viewport) const;
     Ray screenPointToRay(glm::vec2 screen) const;
+    // Where the ray through a screen point (pixels) meets the plane through `planePoint` (world) with
+    // normal `planeNormal` (any non-zero length): the pointer's place on a board of pieces seen in
+    // perspective. Nullopt when the ray runs along the plane or the plane lies behind the near plane.
+    std::optional<glm::vec3> screenPointOnPlane(glm::vec2 screen, glm::vec3 planePoint,
+                                                glm::vec3 planeNormal) const;
 
 protected:
     void onEnable() override;

@@ -5,10 +5,20 @@
 //
 // Screen coordinates are pixels from the bottom-left corner, x to the right and y up.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace gm {
+
+struct ScreenshotRequest {
+    std::uint64_t id = 0;
+    std::filesystem::path file;
+};
+
+// Unknown: no such request, or one too old to be remembered (Screen::kRememberedResults).
+enum class ScreenshotState : std::uint8_t { Unknown, Pending, Saved, Failed };
 
 class Screen {
 public:
@@ -21,11 +31,17 @@ public:
     // Sizes below one pixel are ignored (a minimised window reports 0 x 0).
     static void setSize(int widthPixels, int heightPixels);
 
+    static constexpr std::size_t kRememberedResults = 64;
+
     // Saves the whole screen, the interface included, as a PNG file when the frame is presented.
-    // Headless there is no picture: the window writes an error line instead.
-    static void captureScreenshot(std::filesystem::path file);
-    // The requests since the last call, oldest first (for the window).
-    static std::vector<std::filesystem::path> takeScreenshotRequests();
+    // Headless there is no picture: the window writes an error line instead. Returns the request's
+    // number (from 1 up), by which screenshotState() tells how it went once the frame was presented.
+    static std::uint64_t captureScreenshot(std::filesystem::path file);
+    // Pending until the window has tried; then Saved, or Failed with the reason in *why.
+    static ScreenshotState screenshotState(std::uint64_t id, std::string* why = nullptr);
+    // For the window: the requests since the last call, oldest first, and what became of each.
+    static std::vector<ScreenshotRequest> takeScreenshotRequests();
+    static void reportScreenshot(std::uint64_t id, bool saved, std::string why);
 };
 
 }  // namespace gm

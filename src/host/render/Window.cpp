@@ -174,9 +174,11 @@ bool Window::pumpEvents() {
 }
 
 void Window::present() {
-    for (const std::filesystem::path& file : Screen::takeScreenshotRequests()) {
+    for (const ScreenshotRequest& request : Screen::takeScreenshotRequests()) {
+        const std::filesystem::path& file = request.file;
         std::string error;
         const bool saved = saveScreenshot(file, &error);
+        Screen::reportScreenshot(request.id, saved, error);
         if (saved) ++screenshotsSaved_;
         const std::string line =
             saved ? "screenshot saved to " + file.string() : "screenshot not saved: " + error;

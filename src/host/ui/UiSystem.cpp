@@ -23,6 +23,7 @@
 #include "host/render/Window.h"
 #include "host/ui/Button.h"
 #include "host/ui/InputField.h"
+#include "host/ui/PointerOver.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Text3D.h"
 #include "host/ui/Widget.h"
@@ -443,6 +444,7 @@ void UiSystem::beginFrame() {
     focusFieldsShown(shown_, input->lastDevice());
     navigate(*input, shown_);
     pressUseControl(*input, shown_);
+    sendPointerOver(host_, *input, *this);
 }
 
 void UiSystem::pressUseControl(Input& input, const std::vector<Widget*>& shown) {

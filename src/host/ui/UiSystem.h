@@ -19,6 +19,7 @@
 //               the menu's Button marked "cancel". Each press the menu uses is claimed, so the
 //               Escape that closes a sub-screen does not also pause, and the Space that presses a
 //               button does not jump. While an input field is edited, the keys are its alone.
+//               Last, the object under the pointer hears "OnMouseOver" (PointerOver.h).
 //   render      widgets of enabled canvases and world texts, into ImGui's draw lists, and an
 //               outline round the focused control once a key or pad was pressed in the menu (a
 //               pointer press hides it again); then the GUI pass begins (the host runs the
