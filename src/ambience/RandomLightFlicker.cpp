@@ -117,9 +117,10 @@ void RandomLightFlicker::setLights(bool on) {
 }
 
 void RandomLightFlicker::showLevel() {
-    for (LampLight& lamp : lights_)
-        if (gm::Light* light = lamp.light.get()) light->intensity = lamp.fullIntensity * level_;
     const bool lit = level_ > 0;
+    if (lit)
+        for (LampLight& lamp : lights_)
+            if (gm::Light* light = lamp.light.get()) light->intensity = lamp.fullIntensity * level_;
     for (const gm::ObjectRef& on : {Lighton1, Lighton2, Lighton3})
         if (gm::SceneObject* object = on.get()) object->setActive(lit);
     for (const gm::ObjectRef& off : {Lightoff1, Lightoff2, Lightoff3})
