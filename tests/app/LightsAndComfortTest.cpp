@@ -1,11 +1,13 @@
 // The lamp outage and the comfort settings through the real executable: stepping out of the start
-// puts out the three lamps along the path while the run's music slows, and they come back; the
-// options screen's "Reduce flashing" and "No jump scares" are clicked on, stored, and the next
-// run's outage fades the lamps instead of snapping them. What each run did is read from its dump.
+// puts out the three lamps along the path while the run's music slows, and they come back; the pond
+// and the warning sign slide their textures; the options screen's "Reduce flashing" and "No jump scares" are
+// clicked on, stored, and the next run's outage fades the lamps instead of snapping them. What each run did
+// is read from its dump.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -67,6 +69,26 @@ TEST(LightsAndComfortTest, TheLampsAlongThePathFailAsThePlayerStepsOutAndComeBac
     EXPECT_FLOAT_EQ(lampIntensity(*back.dump), kLampIntensity);
     EXPECT_FLOAT_EQ(musicPitch(*back.dump), 1);
     EXPECT_EQ(unexpectedErrors(back.log), "");
+}
+
+TEST(LightsAndComfortTest, ThePondAndTheWarningSignSlideTheirTexturesWithGameTime) {
+    const Played run = play(kStart, "lights-scroll", 4);
+    ASSERT_TRUE(run.dump);
+    const struct {
+        const char* path;
+        float speed;  // texture widths a second, as the level sets it
+    } scrollers[] = {{"Ambience/MurkyPond", 0.04f}, {"Ambience/FireWarningSign", 0.35f}};
+    for (const auto& c : scrollers) {
+        SCOPED_TRACE(c.path);
+        const auto& scroll = run.dump->fields(c.path, "ScrollTexture");
+        EXPECT_NEAR(scroll.value("offsetX", -1.0f), 4 * c.speed, 0.03f);
+        // What is drawn: the same slide, wrapped into one texture width.
+        const auto& drawn = run.dump->fields(c.path, "MeshRenderer").at("textureOffset");
+        const float expected = 4 * c.speed - std::floor(4 * c.speed);
+        EXPECT_NEAR(drawn.at(0).get<float>(), expected, 0.03f);
+        EXPECT_NEAR(drawn.at(1).get<float>(), expected, 0.03f);
+    }
+    EXPECT_EQ(unexpectedErrors(run.log), "");
 }
 
 TEST(LightsAndComfortTest, TheComfortSettingsAreClickedOnStoredAndCalmTheNextRunsOutage) {
