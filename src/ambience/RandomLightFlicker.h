@@ -24,7 +24,6 @@
 // change the whole screen's mean brightness by more than that step. The stutter becomes a soft pulse.
 // The lit version stays shown until its lights are out, then the unlit version takes its place.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "ambience/Comfort.h"
@@ -16,6 +17,14 @@
 
 namespace gm::test {
 namespace {
+
+// What the player sees and hears at a moment of an outage.
+struct Moment {
+    double seconds;  // since the level started
+    bool lit;
+    float pitch;  // of the music
+    bool buzzing;
+};
 
 class RandomLightFlickerTest : public HostFixture {
 protected:
@@ -69,6 +78,17 @@ protected:
         return sum / (3 * kLampIntensity);
     }
 
+    // Steps to each moment in turn and compares the lamps, the music and the buzz with it.
+    void playThrough(std::span<const Moment> moments) {
+        for (const Moment& m : moments) {
+            stepTo(m.seconds);
+            SCOPED_TRACE("at " + std::to_string(m.seconds) + " s");
+            EXPECT_EQ(lampsLit(), m.lit);
+            EXPECT_FLOAT_EQ(music->pitch, m.pitch);
+            EXPECT_EQ(buzzer->isPlaying(), m.buzzing);
+        }
+    }
+
     // Steps to `seconds` of game time since the flicker's first frame ran.
     void stepTo(double seconds) { step(seconds - elapsed()); }
     double elapsed() { return clock().time() - start_; }
@@ -85,20 +105,6 @@ protected:
     double start_ = 0;
 };
 
-struct Moment {
-    double seconds;  // since the level started
-    bool lit;
-    float pitch;
-    bool buzzing;
-};
-
-void expectAt(const Moment& m, bool lit, float pitch, bool buzzing) {
-    SCOPED_TRACE("at " + std::to_string(m.seconds) + " s");
-    EXPECT_EQ(lit, m.lit);
-    EXPECT_FLOAT_EQ(pitch, m.pitch);
-    EXPECT_EQ(buzzing, m.buzzing);
-}
-
 TEST_F(RandomLightFlickerTest, LevelStartOutageFollowsItsTimeline) {
     begin();
     EXPECT_TRUE(flicker->makefirstflickershort);
@@ -110,10 +116,7 @@ TEST_F(RandomLightFlickerTest, LevelStartOutageFollowsItsTimeline) {
         {7.08, false, 0.75f, false}, {7.1, true, 1, true},       {8.08, true, 1, true},
         {8.1, true, 1, false},       {29.9, true, 1, false},
     };
-    for (const Moment& m : timeline) {
-        stepTo(m.seconds);
-        expectAt(m, lampsLit(), music->pitch, buzzer->isPlaying());
-    }
+    playThrough(timeline);
     EXPECT_FALSE(flicker->timerstarted) << "the level-start outage is no strike";
     const auto& played = audio_->played();
     EXPECT_EQ(std::count_if(played.begin(), played.end(),
@@ -143,10 +146,7 @@ TEST_F(RandomLightFlickerTest, StrikesOnlyOnADrawOfOneAndThenStaysDarkForFifteen
         {91.3, false, 0.85f, false}, {93.1, false, 0.75f, false}, {108.08, false, 0.75f, false},
         {108.1, true, 1, true},      {109.1, true, 1, false},
     };
-    for (const Moment& m : strike) {
-        stepTo(m.seconds);
-        expectAt(m, lampsLit(), music->pitch, buzzer->isPlaying());
-    }
+    playThrough(strike);
     EXPECT_TRUE(flicker->timerstarted) << "counted as running for 30 s from the strike";
     stepTo(119.98);
     EXPECT_TRUE(flicker->timerstarted);
