@@ -1,11 +1,13 @@
 #include "ambience/RandomLightFlicker.h"
 
 #include <algorithm>
+#include <glm/vec3.hpp>
 
 #include "ambience/Comfort.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Host.h"
 #include "host/render/Light.h"
+#include "host/render/MeshRenderer.h"
 
 GM_REGISTER(RandomLightFlicker, "RandomLightFlicker", gm::Component) {
     t.field<&RandomLightFlicker::RandomValue>("RandomValue");
@@ -28,6 +30,8 @@ void RandomLightFlicker::onStart() {
         if (!lamp) continue;
         for (gm::Light* light : lamp->getComponentsInChildren<gm::Light>(true))
             lights_.push_back({light, light->intensity});
+        for (gm::MeshRenderer* renderer : lamp->getComponentsInChildren<gm::MeshRenderer>(true))
+            glows_.push_back({renderer, renderer->emission});
     }
     makefirstflickershort = true;
     startSequence(Outage());
@@ -118,9 +122,13 @@ void RandomLightFlicker::setLights(bool on) {
 
 void RandomLightFlicker::showLevel() {
     const bool lit = level_ > 0;
-    if (lit)
-        for (LampLight& lamp : lights_)
+    if (lit) {
+        for (const LampLight& lamp : lights_)
             if (gm::Light* light = lamp.light.get()) light->intensity = lamp.fullIntensity * level_;
+        for (const LampGlow& glow : glows_)
+            if (gm::MeshRenderer* renderer = glow.renderer.get())
+                renderer->emission = glm::vec4(glm::vec3(glow.fullEmission) * level_, glow.fullEmission.a);
+    }
     for (const gm::ObjectRef& on : {Lighton1, Lighton2, Lighton3})
         if (gm::SceneObject* object = on.get()) object->setActive(lit);
     for (const gm::ObjectRef& off : {Lightoff1, Lightoff2, Lightoff3})

@@ -22,9 +22,11 @@
 // off. Their lights dim and brighten at most 1/kCalmFadeSeconds of their strength per second and never
 // more than kMaxLuminanceStep of it in one frame, so however long a frame is, the lamps alone cannot
 // change the whole screen's mean brightness by more than that step. The stutter becomes a soft pulse.
-// The lit version stays shown until its lights are out, then the unlit version takes its place.
+// The glow of the lit version's lanterns (their emission) dims with the lights; the lit version stays
+// shown until its lights are out, then the unlit version takes its place.
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "host/core/Handle.h"
@@ -33,6 +35,7 @@
 namespace gm {
 class AudioSource;
 class Light;
+class MeshRenderer;
 }  // namespace gm
 
 class RandomLightFlicker : public gm::Component {
@@ -74,7 +77,13 @@ private:
         gm::Ref<gm::Light> light;
         float fullIntensity = 0;
     };
-    std::vector<LampLight> lights_;  // every light of the lit versions, found before the first frame
-    bool lightsOn_ = true;           // what the outage last asked for
+    struct LampGlow {
+        gm::Ref<gm::MeshRenderer> renderer;
+        glm::vec4 fullEmission{0};
+    };
+    // Every light and every glowing renderer of the lit versions, found before the first frame.
+    std::vector<LampLight> lights_;
+    std::vector<LampGlow> glows_;
+    bool lightsOn_ = true;  // what the outage last asked for
     float level_ = 1;
 };

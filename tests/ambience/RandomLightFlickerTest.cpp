@@ -13,6 +13,7 @@
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/render/Light.h"
+#include "host/render/MeshRenderer.h"
 #include "host/render/RenderRegistry.h"
 
 namespace gm::test {
@@ -29,6 +30,7 @@ struct Moment {
 class RandomLightFlickerTest : public HostFixture {
 protected:
     static constexpr float kLampIntensity = 1.6f;
+    static constexpr glm::vec4 kGlow{1, 0.7f, 0.3f, 1};  // the lantern's emission
 
     RandomLightFlickerTest() {
         AudioOptions options;
@@ -46,6 +48,7 @@ protected:
             SceneObject& lamp = make("Lamp" + std::to_string(i + 1));
             SceneObject& on = make("Lit", &lamp);
             add<Light>(make("Bulb", &on)).intensity = kLampIntensity;
+            add<MeshRenderer>(on).emission = kGlow;
             *lit[i] = &on;
             *unlit[i] = &make("Unlit", &lamp, false);
         }
@@ -242,8 +245,13 @@ TEST_F(RandomLightFlickerTest, SwitchingReduceFlashingOffMidFadeSnapsToTheOutage
     host().settings().setInt(game::comfort::kReduceFlashingKey, 1);
     begin();
     stepTo(3.2);  // dark since 3.1: the calmed lamps are fading
-    ASSERT_GT(flicker->lampLevel(), 0);
+    const float level = flicker->lampLevel();
+    ASSERT_GT(level, 0);
+    ASSERT_LT(level, 1);
     ASSERT_TRUE(lampsLit());
+    const MeshRenderer* lantern = flicker->Lighton1.get()->getComponent<MeshRenderer>();
+    EXPECT_FLOAT_EQ(lantern->emission.r, kGlow.r * level) << "the lantern's glow fades with its light";
+    EXPECT_FLOAT_EQ(lantern->emission.g, kGlow.g * level);
     host().settings().setInt(game::comfort::kReduceFlashingKey, 0);
     frames(1);
     EXPECT_FALSE(lampsLit());
