@@ -1,6 +1,8 @@
 #include "shops/NightVision.h"
 
+#include "ambience/Comfort.h"
 #include "host/audio/AudioSource.h"
+#include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/render/ColorCurvesEffect.h"
 #include "host/render/FilmNoiseEffect.h"
@@ -47,7 +49,10 @@ void NightVision::onFixedUpdate() {
 
 void NightVision::onUpdate() {
     soundplayed = turnOn;
-    if (gm::FilmNoiseEffect* noise = object().getComponent<gm::FilmNoiseEffect>()) noise->setEnabled(turnOn);
+    if (gm::FilmNoiseEffect* noise = object().getComponent<gm::FilmNoiseEffect>()) {
+        noise->setEnabled(turnOn);
+        noise->calm = game::comfort::reduceFlashing(host().settings());  // the player's comfort setting
+    }
     if (gm::ColorCurvesEffect* curves = object().getComponent<gm::ColorCurvesEffect>())
         curves->setEnabled(turnOn);
     if (gm::Light* light = NightVisionLight.get()) light->setEnabled(turnOn);

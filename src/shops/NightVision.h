@@ -3,10 +3,11 @@
 //
 // The goggles. While `turnOn` is set, the camera's film-noise and colour-curve image effects (on this
 // object) and the goggles' own light `NightVisionLight` are on; otherwise all three are off, every
-// frame. Once night vision has been picked up (`pickedVision`, level data), the input button named by
-// `NightVisionButton` switches `turnOn`. The button is read in the fixed step, through the input's
-// fixed-step read, so each press switches exactly once whether its frame runs no step or several;
-// no step runs while the game is paused, so the button does nothing then.
+// frame; the film noise is calmed while the player's "reduce flashing" is on. Once night vision has
+// been picked up (`pickedVision`, level data), the input button named by `NightVisionButton` switches
+// `turnOn`. The button is read in the fixed step, through the input's fixed-step read, so each press
+// switches exactly once whether its frame runs no step or several; no step runs while the game is
+// paused, so the button does nothing then.
 //
 // A run. On starts one (20 s of game time, NightVisionRun.h) with a sound, the goggles on for its
 // length and the gauge overlay counting down; On during a run, or StopNightVision, ends it at once.

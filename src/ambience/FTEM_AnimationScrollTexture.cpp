@@ -1,0 +1,3 @@
+#include "ambience/FTEM_AnimationScrollTexture.h"
+
+GM_REGISTER(FTEM_AnimationScrollTexture, "FTEM_AnimationScrollTexture", gm::Component) {}
