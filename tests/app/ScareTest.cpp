@@ -43,6 +43,7 @@ std::optional<Dump> playSeeded(const std::string& script, int seed) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(folder / "input.txt") << script;
+    gm::test::nameThePlayer(folder / "data");
     const gm::test::GameRun r = gm::test::runGame(
         {"--headless", "--scene", "BigScene", "--frames", "33", "--fixed-dt", "0.02", "--seed",
          std::to_string(seed), "--data-dir=" + (folder / "data").string(),

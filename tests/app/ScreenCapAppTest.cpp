@@ -46,6 +46,7 @@ TEST_F(ScreenCapAppTest, HeadlessTheLineSaysTheFrameWasNotCapturedAndWhere) {
 TEST_F(ScreenCapAppTest, InAWindowTwoPressesWriteTwoNumberedPicturesInTheDataFolder) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     std::ofstream(dir_ / "input.txt") << kTwoPresses;
+    gm::test::nameThePlayer(data());
     const fs::path dump = dir_ / "dump.json";
     // The display libraries keep a few allocations to the end; the headless runs check for leaks.
     const std::string command =
