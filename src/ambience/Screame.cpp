@@ -1,5 +1,6 @@
 #include "ambience/Screame.h"
 
+#include "ambience/Comfort.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Host.h"
 #include "host/physics/Collider.h"
@@ -16,8 +17,13 @@ GM_REGISTER(Screame, "Screame", gm::Component) {
 
 void Screame::onTriggerEnter(gm::Collider&) {
     if (active) return;
-    if (gm::Image* image = screamImage.get()) image->object().setActive(true);
-    if (gm::AudioSource* scream = screamS.get()) scream->play();
+    // "No jump scares" skips the scare; "reduce flashing" keeps its picture, which fills the
+    // screen at once, off it (the scream still comes).
+    const gm::Settings& comfort = host().settings();
+    const bool scares = !game::comfort::noJumpScares(comfort);
+    if (gm::Image* image = screamImage.get(); image && scares && !game::comfort::reduceFlashing(comfort))
+        image->object().setActive(true);
+    if (gm::AudioSource* scream = screamS.get(); scream && scares) scream->play();
     active = true;
     // A negative or non-number Timer would never count down to 0 and leave the image up for good.
     TimerDown = Timer > 0 ? Timer : 0;

@@ -1,7 +1,9 @@
 #pragma once
 // A one-shot jump scare: the first collider to enter the object's trigger volume shows the scare's
 // image and plays its scream; Timer game seconds later the image goes, and so does the scare's own
-// trigger (its object is hidden), so it never fires again. Ready, showing, spent.
+// trigger (its object is hidden), so it never fires again. Ready, showing, spent. With the comfort
+// setting "no jump scares" the scare shows and plays nothing; with "reduce flashing" its image stays
+// hidden (ambience/Comfort.h).
 
 #include "host/core/Handle.h"
 #include "host/core/Register.h"

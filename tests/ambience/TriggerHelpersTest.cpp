@@ -212,6 +212,31 @@ TEST_F(ScreameTest, TheFirstEntryScreamsAndShowsTheImageForTimerSecondsThenTheSc
     EXPECT_EQ(scare->TimerDown, 0);
 }
 
+// The comfort settings: no jump scares shows and plays nothing, reduce flashing keeps the picture
+// off the screen but screams; either way the scare is spent, its trigger gone after Timer.
+TEST_F(ScreameTest, ComfortSettingsCalmTheScare) {
+    struct Case {
+        const char* key;
+        bool image;
+        int screams;
+    };
+    for (const Case c : {Case{"NoJumpScares", false, 0}, Case{"ReduceFlashing", false, 1}}) {
+        SCOPED_TRACE(c.key);
+        host().settings().deleteAll();
+        host().settings().setInt(c.key, 1);
+        scare->active = false;
+        trigger->setActive(true);
+        const int before = screams();
+        frames(1);
+        host().deliverTriggerEnter(*trigger, *playerCollider);
+        EXPECT_EQ(image->object().activeSelf(), c.image);
+        EXPECT_EQ(screams() - before, c.screams);
+        EXPECT_TRUE(scare->active);
+        step(1.04);
+        EXPECT_FALSE(trigger->activeSelf());
+    }
+}
+
 TEST_F(ScreameTest, TheImageStaysWhileTheGameIsPaused) {
     frames(1);
     host().deliverTriggerEnter(*trigger, *playerCollider);
