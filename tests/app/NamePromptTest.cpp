@@ -17,7 +17,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gm::test::click;
 using gm::test::Dump;
+using gm::test::keyTap;
 using gm::test::Played;
 using gm::test::playFromLaunch;
 using gm::test::storedInt;
@@ -32,17 +34,6 @@ std::string storedName(const fs::path& dataDir) {
     gm::Log log;
     const auto store = gm::Settings::open(dataDir / "settings.db", log);
     return store ? store->getString("UsernameKey") : "(no store)";
-}
-
-// A click at a bottom-left pixel position of the 1280 x 720 screen.
-std::string click(double at, int x, int y) {
-    return std::to_string(at) + " mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-           std::to_string(at + 0.02) + " mouse down Left\n" + std::to_string(at + 0.06) + " mouse up Left\n";
-}
-
-std::string key(double at, const char* name) {
-    return std::to_string(at) + " key down " + name + "\n" + std::to_string(at + 0.05) + " key up " + name +
-           "\n";
 }
 
 bool gameStarted(const Dump& d) {
@@ -67,8 +58,8 @@ protected:
 TEST_F(NamePromptTest, TheNameTypedAtTheFirstLaunchIsKeptAndTheNextLaunchSkipsThePrompt) {
     // Continue, the name typed over the one offered, Enter confirms; then START and a few steps.
     const Played first =
-        playFromLaunch(std::string(kContinue) + "1.00 text \"Ann Lee\"\n" + key(1.2, "Return") +
-                           key(1.6, "Return") + "1.90 key down W\n2.40 key up W\n",
+        playFromLaunch(std::string(kContinue) + "1.00 text \"Ann Lee\"\n" + keyTap(1.2, "Return") +
+                           keyTap(1.6, "Return") + "1.90 key down W\n2.40 key up W\n",
                        "name-first", 2.6, data_);
     ASSERT_TRUE(first.dump);
     EXPECT_EQ(unexpectedErrors(first.log), "");
@@ -79,7 +70,8 @@ TEST_F(NamePromptTest, TheNameTypedAtTheFirstLaunchIsKeptAndTheNextLaunchSkipsTh
     EXPECT_EQ(storedName(data_), "Ann Lee");
 
     // The next launch: the stored name, no prompt; Enter goes straight to the start menu's START.
-    const Played next = playFromLaunch(std::string(kContinue) + key(1.0, "Return"), "name-next", 1.4, data_);
+    const Played next =
+        playFromLaunch(std::string(kContinue) + keyTap(1.0, "Return"), "name-next", 1.4, data_);
     ASSERT_TRUE(next.dump);
     EXPECT_EQ(unexpectedErrors(next.log), "");
     EXPECT_NE(next.log.find("IS NOT FIRST TIME PLAYING GAME"), std::string::npos);
@@ -90,7 +82,7 @@ TEST_F(NamePromptTest, TheNameTypedAtTheFirstLaunchIsKeptAndTheNextLaunchSkipsTh
 }
 
 TEST_F(NamePromptTest, ANameCleanedToNothingIsRefusedAndThePromptStays) {
-    const Played run = playFromLaunch(std::string(kContinue) + "1.00 text \"_*/|\"\n" + key(1.2, "Return"),
+    const Played run = playFromLaunch(std::string(kContinue) + "1.00 text \"_*/|\"\n" + keyTap(1.2, "Return"),
                                       "name-refused", 1.6, data_);
     ASSERT_TRUE(run.dump);
     const Dump& d = *run.dump;
@@ -160,7 +152,7 @@ TEST_F(NamePromptTest, TheBestScoreUnlocksStartingPistolsAndThePickedOneIsHeld) 
     const std::string script = std::string(kContinue) + click(1.0, 470, 210)  // PISTOL
                                + click(1.4, 1060, 380)                        // FLARE GUN: locked
                                + click(1.8, 780, 380)                         // DEAGLE
-                               + key(2.2, "Return");                          // START
+                               + keyTap(2.2, "Return");                       // START
     const Played run = playFromLaunch(script, "name-pistol", 2.6, data_);
     ASSERT_TRUE(run.dump);
     const Dump& d = *run.dump;

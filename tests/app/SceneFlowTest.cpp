@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gm::test::click;
 using gm::test::Dump;
 using gm::test::play;
 using gm::test::Played;
@@ -29,10 +30,6 @@ constexpr const char* kForceField = "ForceField";
 
 // Clicks at bottom-left pixel positions of the 1280 x 720 screen: the continue button and START share
 // the middle of the screen below the title; hard mode sits left of START, the tutorial right of it.
-std::string click(double at, int x, int y) {
-    return std::to_string(at) + " mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-           std::to_string(at + 0.02) + " mouse down Left\n" + std::to_string(at + 0.06) + " mouse up Left\n";
-}
 std::string clickMiddle(double at) {
     return click(at, 640, 300);
 }
