@@ -169,6 +169,29 @@ TEST_F(ExecutableTest, WindowOpensOnARealDisplay) {
         EXPECT_TRUE(line.rfind("info: ", 0) == 0 || line.rfind("error: ", 0) == 0) << line;
 }
 
+// F11 switches between the window and the whole screen, and the choice is stored for the next launch.
+TEST_F(ExecutableTest, F11SwitchesToTheWholeScreenAndBackAndIsRemembered) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // The second launch starts on the whole screen, as the first left it; one press takes it back.
+    for (const auto& [presses, fullscreen] : {std::pair{1, 1}, {1, 0}, {2, 0}}) {
+        SCOPED_TRACE(presses);
+        std::string script;
+        for (int i = 0; i < presses; ++i)
+            script += std::to_string(0.2 + 0.3 * i) + " key down F11\n" + std::to_string(0.25 + 0.3 * i) +
+                      " key up F11\n";
+        std::ofstream(dir_ / "f11.txt") << script;
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                    std::string(GRAVEMOOR_BIN) + " --frames 45 --fixed-dt 0.02 " +
+                                    dataDirFlag() + " --input-script=" + (dir_ / "f11.txt").string() + " 2>" +
+                                    (dir_ / "stderr").string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir_ / "stderr");
+        gm::Log log;
+        const auto store = gm::Settings::open(dir_ / "data" / "settings.db", log);
+        EXPECT_EQ(store->getInt("window.fullscreen", -1), fullscreen);
+    }
+}
+
 TEST_F(ExecutableTest, DamagedSettingsAreSetAsideAndTheGameStillRuns) {
     fs::create_directories(dir_ / "data");
     { std::ofstream(dir_ / "data" / "settings.db") << "this is not a database, it is a zombie"; }
