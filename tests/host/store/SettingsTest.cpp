@@ -87,6 +87,13 @@ protected:
         sink.lines.clear();
     }
 
+    // An empty folder and log, for the next case of a table.
+    void startOver() {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        clearLog();
+    }
+
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
@@ -346,9 +353,7 @@ std::vector<fs::path> setAside(const std::vector<fs::path>& files) {
 TEST_F(SettingsTest, DamagedStoreWithoutABackupIsSetAsideAndPlayGoesOnWithDefaults) {
     for (const auto& [name, damage] : damages()) {
         SCOPED_TRACE(name);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        clearLog();
+        startOver();
         writeRealStore(file);
         fs::remove(Settings::backupOf(file));  // a store from before backups, or one copied alone
         damage(file);
@@ -380,9 +385,7 @@ TEST_F(SettingsTest, DamagedStoreWithoutABackupIsSetAsideAndPlayGoesOnWithDefaul
 TEST_F(SettingsTest, DamagedStoreIsReplacedFromItsBackupWithOneLine) {
     for (const auto& [name, damage] : damages()) {
         SCOPED_TRACE(name);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        clearLog();
+        startOver();
         writeRealStore(file);
         damage(file);
         const std::string original = readBytes(file);
@@ -417,9 +420,7 @@ TEST_F(SettingsTest, DamagedBackupIsReplacedOrSetAsideWithTheStore) {
         SCOPED_TRACE(name);
         {
             SCOPED_TRACE("store good, backup damaged");
-            fs::remove_all(dir);
-            fs::create_directory(dir);
-            clearLog();
+            startOver();
             writeRealStore(file);
             damage(backup);
             auto settings = reopen();
@@ -438,9 +439,7 @@ TEST_F(SettingsTest, DamagedBackupIsReplacedOrSetAsideWithTheStore) {
         }
         {
             SCOPED_TRACE("both damaged");
-            fs::remove_all(dir);
-            fs::create_directory(dir);
-            clearLog();
+            startOver();
             writeRealStore(file);
             damage(file);
             damage(backup);
@@ -553,9 +552,7 @@ TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
     };
     for (const auto& [name, makePath] : table) {
         SCOPED_TRACE(name);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        clearLog();
+        startOver();
         const fs::path target = makePath();
         const std::vector<fs::path> before = filesInDir();
 
