@@ -201,6 +201,26 @@ fs::path Settings::backupOf(const fs::path& file) {
     return fs::path(file.string() + ".bak");
 }
 
+// The restored store is written whole under a name of its own and then renamed into place, so that
+// a game stopped during the restore leaves the store missing (and restored again at the next
+// launch), never an empty store that the backup would then be brought down to.
+bool Settings::restoreInto(const fs::path& file, const Values& values, std::string& failure) {
+    const fs::path part(file.string() + ".restoring");
+    std::error_code ec;
+    fs::remove(part, ec);  // what a restore cut short left
+    fs::remove(part.string() + "-journal", ec);
+    Opened made = openFile(part);
+    if (made.problem != Opened::Problem::None) {
+        failure = made.reason;
+        return false;
+    }
+    if (!writeAll(made.db.get(), values, failure)) return false;
+    made.db.reset();
+    fs::rename(part, file, ec);
+    if (ec) failure = ec.message();
+    return !ec;
+}
+
 std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
     using Problem = Opened::Problem;
     const std::string store = "Settings store " + file.string();
@@ -223,13 +243,31 @@ std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) return cannotOpen(ec.message());
 
-    Opened opened = openFile(file);
-    if (opened.problem == Problem::Unusable) return cannotOpen(opened.reason);
     const fs::path backupFile = backupOf(file);
+    const bool hadStore = fs::exists(fs::symlink_status(file, ec));
     const bool hadBackup = fs::exists(fs::symlink_status(backupFile, ec));
-    Opened backup = openFile(backupFile);  // made empty when there was none
-    const bool restore = hadBackup && backup.problem == Problem::None;
-    bool restored = false;
+    // Opened after the store, unless the store is missing: nothing is made next to a store that
+    // cannot be used.
+    Opened backup;
+    bool backupOpened = false;
+    auto openBackup = [&] {
+        if (!backupOpened) backup = openFile(backupFile);  // made empty when there was none
+        backupOpened = true;
+    };
+
+    // A store that is gone while its backup holds settings (a copy that left it behind, a restore
+    // cut short) is restored like a damaged one.
+    Opened opened;
+    std::string restoring;  // the line that tells why the store is restored; empty when it is not
+    if (!hadStore && hadBackup) openBackup();
+    if (backupOpened && backup.problem == Problem::None && !backup.values.empty()) {
+        restoring = store + " is missing; restored the settings from its backup " + backupFile.string();
+    } else {
+        opened = openFile(file);
+        if (opened.problem == Problem::Unusable) return cannotOpen(opened.reason);
+    }
+    openBackup();
+    const bool restorable = hadBackup && backup.problem == Problem::None;
     bool backupSaid = false;  // a line already told what is wrong with the backup
 
     if (opened.problem == Problem::Damaged) {
@@ -237,27 +275,29 @@ std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
         const std::string moved = moveAside(file);
         if (ec) {
             log.error(damaged + " and " + moved +
-                      (restore ? "; the settings of its backup are kept in memory only for this run"
-                               : inMemoryOnly));
+                      (restorable ? "; the settings of its backup are kept in memory only for this run"
+                                  : inMemoryOnly));
             std::unique_ptr<Settings> settings = inMemory();
-            if (restore) settings->values_ = std::move(backup.values);
+            if (restorable) settings->values_ = std::move(backup.values);
             return settings;
         }
         std::string outcome = "started with empty settings";
-        if (restore)
+        if (restorable)
             outcome = "restored the settings from its backup " + backupFile.string();
         else if (backup.problem == Problem::Damaged)
             outcome += "; its backup is damaged too (" + backup.reason + "), " + moveAside(backupFile);
         else if (backup.problem == Problem::Unusable)
             outcome += "; its backup " + backupFile.string() + " cannot be opened (" + backup.reason + ")";
-        log.error(damaged + "; " + moved + " and " + outcome);
+        const std::string line = damaged + "; " + moved + " and " + outcome;
         backupSaid = true;
         if (backup.problem == Problem::Damaged && !ec) backup = openFile(backupFile);
-        opened = openFile(file);
-        if (opened.problem != Problem::None)
-            return cannotOpen(opened.reason, restore ? std::move(backup.values) : Values{});
-        if (restore) opened.values = backup.values;
-        restored = restore;
+        if (restorable) {
+            restoring = line;
+        } else {
+            log.error(line);
+            opened = openFile(file);
+            if (opened.problem != Problem::None) return cannotOpen(opened.reason);
+        }
     } else if (backup.problem == Problem::Damaged) {
         // The store is good and holds everything; the backup is written anew from it.
         const std::string moved = moveAside(backupFile);
@@ -265,6 +305,14 @@ std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
                   (ec ? "; the store is saved without one" : " and wrote a new one from the store"));
         backupSaid = true;
         if (!ec) backup = openFile(backupFile);
+    }
+
+    if (!restoring.empty()) {
+        log.error(restoring);
+        std::string failure;
+        if (!restoreInto(file, backup.values, failure)) return cannotOpen(failure, std::move(backup.values));
+        opened = openFile(file);
+        if (opened.problem != Problem::None) return cannotOpen(opened.reason, std::move(backup.values));
     }
     if (backup.problem != Problem::None && !backupSaid)
         log.error("Settings backup " + backupFile.string() + " cannot be used (" + backup.reason +
@@ -277,14 +325,9 @@ std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
     settings->path_ = file;
     settings->log_ = &log;
     settings->backupDb_ = std::move(backup.db);
-    // A restored store is written back at once. A backup that missed the last save (the game was
-    // stopped between the two) or was just made is brought up to the store.
-    if (restored) {
-        settings->dirty_ = true;
-        settings->save();
-    } else if (backup.values != settings->values_) {
-        settings->saveBackup();
-    }
+    // A backup that missed the last save (the game was stopped between the two) or was just made
+    // is brought up to the store.
+    if (backup.values != settings->values_) settings->saveBackup();
     return settings;
 }
 

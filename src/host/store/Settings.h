@@ -33,7 +33,8 @@ public:
     // went. When the backup is missing or damaged too (a damaged one is renamed as well), the same
     // one line says so and play goes on with empty settings. A backup that is damaged, out of date
     // (a save cut short between the store and its backup) or missing while the store is good is
-    // written anew from the store; only a damaged or unusable one takes a line. A store that cannot
+    // written anew from the store; only a damaged or unusable one takes a line. A missing store
+    // whose backup holds settings is restored from it, with one line. A store that cannot
     // be used for any other reason (locked for too long, read-only, unwritable folder) is left as it
     // is; one error line, and the settings live in memory only for this run.
     // Rows the game cannot use are skipped with one line each (the first ten, then a count): a value
@@ -82,6 +83,7 @@ private:
     Settings() = default;
     static Opened openFile(const std::filesystem::path& file);
     static bool writeAll(sqlite3* db, const Values& values, std::string& failure);
+    static bool restoreInto(const std::filesystem::path& file, const Values& values, std::string& failure);
     void set(std::string_view key, Value value);
     bool saveBackup();
 

@@ -1,7 +1,8 @@
-// A save killed at each step by which it changes the disk, one child process per step: every write,
-// truncation, sync and file deletion of the store and of its backup, and every write torn in half
-// as a power cut may leave it. After each kill the store and its backup each hold the old settings
-// or the new ones, never a mix, and the game opens the store without a word.
+// A save, and a restore from the backup, killed at each step by which it changes the disk, one child
+// process per step: every write, truncation, sync and file deletion of the store and of its backup,
+// and every write torn in half as a power cut may leave it. After each kill the store and its backup
+// each hold the old settings or the new ones, never a mix, and the game opens the store without a
+// word (or, after a restore cut short, with the one line of the restore it does again).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -195,9 +197,10 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // In a child: opens the store, stores `next` and saves, killed at step `killAt` (0: never). Returns
-    // the steps the save took (StepKiller::steps) when it was not killed, else nothing.
-    std::optional<std::string> saveInChild(const Rows& next, std::size_t killAt, bool torn) {
+    // In a child with the StepKiller installed: runs `work`, which arms it and returns whether it
+    // succeeded. Returns the steps taken (StepKiller::steps) when the child was not killed, else
+    // nothing.
+    std::optional<std::string> inChild(const std::function<bool(Log&)>& work) {
         int pipeEnds[2];
         EXPECT_EQ(pipe(pipeEnds), 0);
         const pid_t child = fork();
@@ -208,10 +211,7 @@ protected:
             CapturingLogSink quiet;
             Log childLog;
             childLog.setSink(&quiet);
-            auto settings = Settings::open(file, childLog);
-            store(*settings, next);
-            StepKiller::arm(killAt, torn);
-            if (!settings->save()) _exit(3);
+            if (!work(childLog)) _exit(3);
             const std::string& steps = StepKiller::steps;
             if (::write(pipeEnds[1], steps.data(), steps.size()) != static_cast<ssize_t>(steps.size()))
                 _exit(4);
@@ -231,8 +231,18 @@ protected:
             return steps;
         }
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the saving child ended by itself with " << status;
+            << "the child ended by itself with " << status;
         return std::nullopt;
+    }
+
+    // Opens the store, stores `next` and saves, killed at step `killAt` of the save (0: never).
+    std::optional<std::string> saveInChild(const Rows& next, std::size_t killAt, bool torn) {
+        return inChild([&](Log& log) {
+            auto settings = Settings::open(file, log);
+            store(*settings, next);
+            StepKiller::arm(killAt, torn);
+            return settings->save();
+        });
     }
 
     fs::path dir;
@@ -300,6 +310,59 @@ TEST_F(SettingsKilledAtEveryStepTest, StoreAndBackupHoldOneWholeGenerationAfterE
         EXPECT_GT(keptNew, 0);
         RecordProperty(firstSave ? "firstSaveSteps" : "saveSteps", steps);
     }
+}
+
+// A launch that finds the store cut short restores it from the backup; a launch killed during that
+// restore leaves the backup as it was, and the next launch restores again.
+TEST_F(SettingsKilledAtEveryStepTest, RestoreKilledAtEachStepLosesNothing) {
+    const Rows saved = generation(1);
+    auto reset = [&] {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        CapturingLogSink quiet;
+        Log writerLog;
+        writerLog.setSink(&quiet);
+        auto settings = Settings::open(file, writerLog);
+        store(*settings, saved);
+        ASSERT_TRUE(settings->save());
+        settings.reset();
+        fs::resize_file(file, 100);
+    };
+    auto openInChild = [&](std::size_t killAt, bool torn) {
+        return inChild([&](Log& log) {
+            StepKiller::arm(killAt, torn);
+            return Settings::open(file, log)->getInt("HighScore") == 100;
+        });
+    };
+
+    reset();
+    const std::string steps = openInChild(0, false).value_or("");
+    ASSERT_GT(steps.size(), 4u) << steps;
+    for (std::size_t at = 1; at <= steps.size(); ++at) {
+        for (bool torn : {false, true}) {
+            if (torn && steps[at - 1] != 'w') continue;
+            SCOPED_TRACE("killed at step " + std::to_string(at) + " of " + steps +
+                         (torn ? ", the write torn" : ""));
+            reset();
+            ASSERT_FALSE(openInChild(at, torn).has_value());
+            ASSERT_EQ(readRows(backup), saved) << "the backup is never written while it is restored from";
+
+            CapturingLogSink sink;
+            Log log;
+            log.setSink(&sink);
+            auto settings = Settings::open(file, log);
+            log.flush();
+            ASSERT_LE(sink.lines.size(), 1u) << sink.lines.back().text;
+            if (!sink.lines.empty()) {
+                EXPECT_NE(sink.lines[0].text.find("restored the settings from its backup"), std::string::npos)
+                    << sink.lines[0].text;
+            }
+            settings.reset();
+            EXPECT_EQ(readRows(file), saved);
+            EXPECT_EQ(readRows(backup), saved);
+        }
+    }
+    RecordProperty("restoreSteps", steps);
 }
 
 }  // namespace

@@ -414,6 +414,23 @@ TEST_F(SettingsTest, DamagedStoreIsReplacedFromItsBackupWithOneLine) {
     }
 }
 
+// A store gone from the folder (a copy that left it behind) while its backup is there.
+TEST_F(SettingsTest, MissingStoreIsRestoredFromItsBackup) {
+    writeRealStore(file);
+    fs::remove(file);
+    auto settings = reopen();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " is missing; restored the settings from its backup"),
+              std::string::npos)
+        << errors()[0];
+    EXPECT_EQ(settings->getInt("HighScore"), 5000);
+    EXPECT_TRUE(setAside(filesInDir()).empty());
+    settings.reset();
+    clearLog();
+    EXPECT_EQ(reopen()->getString("key 0"), std::string(200, 'v'));
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(SettingsTest, DamagedBackupIsReplacedOrSetAsideWithTheStore) {
     const fs::path backup = Settings::backupOf(file);
     for (const auto& [name, damage] : damages()) {
