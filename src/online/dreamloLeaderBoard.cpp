@@ -119,14 +119,16 @@ void dreamloLeaderBoard::send(const game::board::Request& request, bool clearsBo
     }
     if (clearsBoard) highScores.clear();
     host().log().info("DREAMLO request " + request.logged);
-    startSequence(awaitReply(web->get(request.url)));
+    startSequence(awaitReply(web->get(request.url), request.logged));
 }
 
 // Failed requests are not told apart from answered ones: whatever text came (none for a dead
-// board) is the board from now on, as for any reply.
-gm::Sequence dreamloLeaderBoard::awaitReply(std::shared_ptr<gm::WebRequest> request) {
+// board) is the board from now on, as for any reply. The failure takes one line, so that a player or
+// maintainer can tell a dead or broken board from an empty one; `logged` has its codes masked.
+gm::Sequence dreamloLeaderBoard::awaitReply(std::shared_ptr<gm::WebRequest> request, std::string logged) {
     auto done = [request] { return request->done(); };
     co_await gm::until(done);
+    if (!request->ok()) host().log().error("DREAMLO request failed (" + request->error() + "): " + logged);
     highScores = request->text();
 }
 

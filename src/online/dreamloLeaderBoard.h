@@ -91,7 +91,7 @@ private:
     bool TooManyRequests();
     void post(const std::optional<game::board::Request>& add);
     void send(const game::board::Request& request, bool clearsBoard);
-    gm::Sequence awaitReply(std::shared_ptr<gm::WebRequest> request);
+    gm::Sequence awaitReply(std::shared_ptr<gm::WebRequest> request, std::string logged);
 
     std::string UsernameKey = "UsernameKey";
     game::board::BoardAddress board_;

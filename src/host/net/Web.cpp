@@ -229,6 +229,7 @@ struct Guard {
     const WebOptions& options;
     Clock::time_point deadline;
     std::string failure;
+    bool ended = false;  // a read found the connection closed (or broken) by the server
 
     void fail(std::string why) {
         if (failure.empty()) failure = std::move(why);
@@ -270,7 +271,10 @@ public:
             const std::size_t room = buffer_.size();
             const ssize_t n = ssl_ ? secureStep(into, room, SSL_read)
                                    : plainStep(POLLIN, [&] { return ::recv(sock_, into, room, 0); });
-            if (n <= 0) return n;
+            if (n <= 0) {
+                guard_.ended = true;
+                return n;
+            }
             if (std::string why = meter_.take({into, static_cast<std::size_t>(n)}); !why.empty()) {
                 guard_.fail(std::move(why));
                 return -1;
@@ -507,9 +511,10 @@ void Web::Transfer::run(Target target, const WebOptions& options) {
                     why = "connect timed out";
                     break;
                 case httplib::Error::Read:
-                    // The stream notes its own timeouts; a read that fails without one is the server hanging
-                    // up.
-                    why = "connection closed before the reply was complete";
+                    // The stream notes its own timeouts. A read that fails without one is the server
+                    // hanging up; with the connection still open, the library refused what it read
+                    // (a status line or header that is not HTTP, bad chunk framing).
+                    why = guard.ended ? "connection closed before the reply was complete" : "malformed reply";
                     break;
                 default:
                     why = httplib::to_string(result.error());

@@ -53,8 +53,9 @@ public:
     // "" for a 2xx reply; otherwise one line saying why: "HTTP 404", "connection refused or host not
     // found", "connect timed out", "timed out waiting for the reply", "no complete reply within 15 s"
     // (the deadline), "reply too large ...", "reply status line too long ...", "reply headers too
-    // large ...", "too many redirects ...", "bad address: ...", "bad redirect: ...", "cancelled" (the
-    // game quit while it ran), or the transport's own reason.
+    // large ...", "connection closed before the reply was complete", "malformed reply" (not HTTP),
+    // "too many redirects ...", "bad address: ...", "bad redirect: ...", "cancelled" (the game quit
+    // while it ran), or the transport's own reason.
     const std::string& error() const { return done() ? error_ : kNothing; }
     bool ok() const { return done() && error_.empty(); }
     const std::string& url() const { return url_; }

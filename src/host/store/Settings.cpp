@@ -197,32 +197,126 @@ std::unique_ptr<Settings> Settings::inMemory() {
     return std::unique_ptr<Settings>(new Settings());
 }
 
+fs::path Settings::backupOf(const fs::path& file) {
+    return fs::path(file.string() + ".bak");
+}
+
+// The restored store is written whole under a name of its own and then renamed into place, so that
+// a game stopped during the restore leaves the store missing (and restored again at the next
+// launch), never an empty store that the backup would then be brought down to.
+bool Settings::restoreInto(const fs::path& file, const Values& values, std::string& failure) {
+    const fs::path part(file.string() + ".restoring");
+    std::error_code ec;
+    fs::remove(part, ec);  // what a restore cut short left
+    fs::remove(part.string() + "-journal", ec);
+    Opened made = openFile(part);
+    if (made.problem != Opened::Problem::None) {
+        failure = made.reason;
+        return false;
+    }
+    if (!writeAll(made.db.get(), values, failure)) return false;
+    made.db.reset();
+    fs::rename(part, file, ec);
+    if (ec) failure = ec.message();
+    return !ec;
+}
+
 std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
+    using Problem = Opened::Problem;
+    const std::string store = "Settings store " + file.string();
     const std::string inMemoryOnly = "; settings are kept in memory only for this run";
-    auto cannotOpen = [&](const std::string& reason) {
-        log.error("Settings store " + file.string() + " cannot be opened (" + reason + ")" + inMemoryOnly);
-        return inMemory();
+    // Values from the backup, when there are any, still reach the game for this run.
+    auto cannotOpen = [&](const std::string& reason, Values values = {}) {
+        log.error(store + " cannot be opened (" + reason + ")" + inMemoryOnly);
+        std::unique_ptr<Settings> settings = inMemory();
+        settings->values_ = std::move(values);
+        return settings;
+    };
+    // A damaged file is kept, under a free name next to it, for the player or a tool to look at.
+    std::error_code ec;
+    auto moveAside = [&](const fs::path& damaged) {
+        const fs::path aside = asidePath(damaged);
+        fs::rename(damaged, aside, ec);
+        return ec ? "could not be moved aside (" + ec.message() + ")" : "moved it to " + aside.string();
     };
 
-    std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) return cannotOpen(ec.message());
 
-    Opened opened = openFile(file);
-    if (opened.problem == Opened::Problem::Unusable) return cannotOpen(opened.reason);
-    if (opened.problem == Opened::Problem::Damaged) {
-        const fs::path aside = asidePath(file);
-        fs::rename(file, aside, ec);
-        if (ec) {
-            log.error("Settings store " + file.string() + " is damaged (" + opened.reason +
-                      ") and could not be moved aside (" + ec.message() + ")" + inMemoryOnly);
-            return inMemory();
-        }
-        log.error("Settings store " + file.string() + " is damaged (" + opened.reason + "); moved it to " +
-                  aside.string() + " and started with empty settings");
+    const fs::path backupFile = backupOf(file);
+    const bool hadStore = fs::exists(fs::symlink_status(file, ec));
+    const bool hadBackup = fs::exists(fs::symlink_status(backupFile, ec));
+    // Opened after the store, unless the store is missing: nothing is made next to a store that
+    // cannot be used.
+    Opened backup;
+    bool backupOpened = false;
+    auto openBackup = [&] {
+        if (!backupOpened) backup = openFile(backupFile);  // made empty when there was none
+        backupOpened = true;
+    };
+
+    // A store that is gone while its backup holds settings (a copy that left it behind, a restore
+    // cut short) is restored like a damaged one.
+    Opened opened;
+    std::string restoring;  // the line that tells why the store is restored; empty when it is not
+    if (!hadStore && hadBackup) openBackup();
+    if (backupOpened && backup.problem == Problem::None && !backup.values.empty()) {
+        restoring = store + " is missing; restored the settings from its backup " + backupFile.string();
+    } else {
         opened = openFile(file);
-        if (opened.problem != Opened::Problem::None) return cannotOpen(opened.reason);
+        if (opened.problem == Problem::Unusable) return cannotOpen(opened.reason);
     }
+    openBackup();
+    const bool restorable = hadBackup && backup.problem == Problem::None;
+    bool backupSaid = false;  // a line already told what is wrong with the backup
+
+    if (opened.problem == Problem::Damaged) {
+        const std::string damaged = store + " is damaged (" + opened.reason + ")";
+        const std::string moved = moveAside(file);
+        if (ec) {
+            log.error(damaged + " and " + moved +
+                      (restorable ? "; the settings of its backup are kept in memory only for this run"
+                                  : inMemoryOnly));
+            std::unique_ptr<Settings> settings = inMemory();
+            if (restorable) settings->values_ = std::move(backup.values);
+            return settings;
+        }
+        std::string outcome = "started with empty settings";
+        if (restorable)
+            outcome = "restored the settings from its backup " + backupFile.string();
+        else if (backup.problem == Problem::Damaged)
+            outcome += "; its backup is damaged too (" + backup.reason + "), " + moveAside(backupFile);
+        else if (backup.problem == Problem::Unusable)
+            outcome += "; its backup " + backupFile.string() + " cannot be opened (" + backup.reason + ")";
+        const std::string line = damaged + "; " + moved + " and " + outcome;
+        backupSaid = true;
+        if (backup.problem == Problem::Damaged && !ec) backup = openFile(backupFile);
+        if (restorable) {
+            restoring = line;
+        } else {
+            log.error(line);
+            opened = openFile(file);
+            if (opened.problem != Problem::None) return cannotOpen(opened.reason);
+        }
+    } else if (backup.problem == Problem::Damaged) {
+        // The store is good and holds everything; the backup is written anew from it.
+        const std::string moved = moveAside(backupFile);
+        log.error("Settings backup " + backupFile.string() + " is damaged (" + backup.reason + "); " + moved +
+                  (ec ? "; the store is saved without one" : " and wrote a new one from the store"));
+        backupSaid = true;
+        if (!ec) backup = openFile(backupFile);
+    }
+
+    if (!restoring.empty()) {
+        log.error(restoring);
+        std::string failure;
+        if (!restoreInto(file, backup.values, failure)) return cannotOpen(failure, std::move(backup.values));
+        opened = openFile(file);
+        if (opened.problem != Problem::None) return cannotOpen(opened.reason, std::move(backup.values));
+    }
+    if (backup.problem != Problem::None && !backupSaid)
+        log.error("Settings backup " + backupFile.string() + " cannot be used (" + backup.reason +
+                  "); the store is saved without one");
 
     for (const std::string& line : opened.skipped) log.error(line);
     std::unique_ptr<Settings> settings = inMemory();
@@ -230,6 +324,10 @@ std::unique_ptr<Settings> Settings::open(const fs::path& file, Log& log) {
     settings->db_ = std::move(opened.db);
     settings->path_ = file;
     settings->log_ = &log;
+    settings->backupDb_ = std::move(backup.db);
+    // A backup that missed the last save (the game was stopped between the two) or was just made
+    // is brought up to the store.
+    if (backup.values != settings->values_) settings->saveBackup();
     return settings;
 }
 
@@ -285,9 +383,13 @@ void Settings::deleteAll() {
 }
 
 bool Settings::save() {
-    if (!db_ || !dirty_) return true;
+    if (!db_) return true;
+    if (!dirty_) {
+        if (backupStale_) saveBackup();
+        return true;
+    }
     std::string failure;
-    if (!writeAll(failure)) {
+    if (!writeAll(db_.get(), values_, failure)) {
         if (failure != failureShown_)
             log_->error("Settings store " + path_.string() + " could not be saved (" + failure +
                         "); the changes are kept in memory");
@@ -296,13 +398,30 @@ bool Settings::save() {
     }
     dirty_ = false;
     failureShown_.clear();
+    saveBackup();
+    return true;
+}
+
+// Only after the store itself committed: a backup never runs ahead of the store.
+bool Settings::saveBackup() {
+    if (!backupDb_) return false;
+    std::string failure;
+    if (!writeAll(backupDb_.get(), values_, failure)) {
+        if (failure != backupFailureShown_)
+            log_->error("Settings backup " + backupOf(path_).string() + " could not be written (" + failure +
+                        "); the store itself holds the settings");
+        backupFailureShown_ = std::move(failure);
+        backupStale_ = true;
+        return false;
+    }
+    backupStale_ = false;
+    backupFailureShown_.clear();
     return true;
 }
 
 // One transaction that replaces every row: the commit is the single moment the file changes from
 // the old settings to the new ones.
-bool Settings::writeAll(std::string& failure) {
-    sqlite3* db = db_.get();
+bool Settings::writeAll(sqlite3* db, const Values& values, std::string& failure) {
     auto abandon = [&] {
         failure = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -314,7 +433,7 @@ bool Settings::writeAll(std::string& failure) {
     Statement insert = prepare(db, "INSERT INTO settings(key, value) VALUES(?1, ?2)");
     if (!insert) return abandon();
     sqlite3_stmt* stmt = insert.get();
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : values) {
         sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         if (const auto* number = std::get_if<int32_t>(&value))
             sqlite3_bind_int(stmt, 2, *number);

@@ -2,6 +2,9 @@
 // The player's stored settings: best score, coins, revive points, player name, menu flags.
 // Values live in memory; save() writes them all to an SQLite file in one transaction, so a crash or
 // power cut during a save leaves either the old or the new settings on disk, never a mix.
+// After each save the same values go, in a transaction of their own, to a backup next to the store
+// (backupOf()): a store damaged outside the game (a bad disk, a copy cut short) is then replaced
+// from the backup rather than lost.
 // Main thread only.
 
 #include <cstdint>
@@ -25,8 +28,13 @@ public:
     static std::unique_ptr<Settings> inMemory();
 
     // Opens the store at `file`, creating missing folders and the file. Never fails: a damaged store
-    // (not a database, wrong layout, failed integrity check) is renamed to a unique name next to it,
-    // one error line says where it went, and play goes on with empty settings. A store that cannot
+    // (not a database, wrong layout, failed integrity check) is renamed to a unique name next to it
+    // and the settings are restored from the backup, with one error line that says where the store
+    // went. When the backup is missing or damaged too (a damaged one is renamed as well), the same
+    // one line says so and play goes on with empty settings. A backup that is damaged, out of date
+    // (a save cut short between the store and its backup) or missing while the store is good is
+    // written anew from the store; only a damaged or unusable one takes a line. A missing store
+    // whose backup holds settings is restored from it, with one line. A store that cannot
     // be used for any other reason (locked for too long, read-only, unwritable folder) is left as it
     // is; one error line, and the settings live in memory only for this run.
     // Rows the game cannot use are skipped with one line each (the first ten, then a count): a value
@@ -53,7 +61,12 @@ public:
     // fails for the same reason as the one before (a full disk, at quit when many parts of the game
     // save) writes no further line; one that succeeds ends the quiet.
     // Returns true at once when nothing changed since the last successful save.
+    // A backup that cannot be written takes one line (the same quiet as above) and does not fail the
+    // save: the store holds the values. The next save tries the backup again, changed or not.
     bool save();
+
+    // Where the backup of the store at `file` lives: "<file>.bak".
+    static std::filesystem::path backupOf(const std::filesystem::path& file);
 
     // The file behind the store; empty when it lives in memory only.
     const std::filesystem::path& path() const { return path_; }
@@ -69,14 +82,19 @@ private:
 
     Settings() = default;
     static Opened openFile(const std::filesystem::path& file);
+    static bool writeAll(sqlite3* db, const Values& values, std::string& failure);
+    static bool restoreInto(const std::filesystem::path& file, const Values& values, std::string& failure);
     void set(std::string_view key, Value value);
-    bool writeAll(std::string& failure);
+    bool saveBackup();
 
     Values values_;
-    bool dirty_ = false;        // changed since the last successful save
-    std::string failureShown_;  // why the last save failed, once it was logged; empty after a success
+    bool dirty_ = false;              // changed since the last successful save
+    std::string failureShown_;        // why the last save failed, once it was logged; empty after a success
+    bool backupStale_ = false;        // the backup does not hold the values of the last successful save
+    std::string backupFailureShown_;  // as failureShown_, for the backup
     std::filesystem::path path_;
     DbHandle db_;
+    DbHandle backupDb_;  // none when the backup cannot be used; the store then saves alone
     Log* log_ = nullptr;
 };
 

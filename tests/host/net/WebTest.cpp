@@ -1,21 +1,16 @@
 // Web GETs against a real server on loopback, waited for by a timed sequence while frames run.
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "fixtures/HostFixture.h"
+#include "fixtures/LoopbackServer.h"
 #include "host/net/Web.h"
 
 namespace gm::test {
@@ -40,91 +35,6 @@ public:
     }
 };
 GM_REGISTER(WebFetcher, "Test.WebFetcher", Component) {}
-
-// A TCP socket on a free loopback port; listening when asked, else just holding the port.
-class LoopbackSocket {
-public:
-    explicit LoopbackSocket(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        port_ = ntohs(address.sin_port);
-        if (listening) {
-            EXPECT_EQ(::listen(fd_, 8), 0);
-        }
-    }
-    ~LoopbackSocket() { close(); }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int port() const { return port_; }
-    int fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// A server on loopback that answers one connection with whatever its script sends, for replies no
-// sane server makes. The script is handed `send`, which returns false once the client has gone or
-// the server is being torn down; scripts loop a bounded number of times and end by themselves.
-class RawServer {
-public:
-    using Send = std::function<bool(std::string_view)>;
-    using Script = std::function<void(const Send&)>;
-
-    explicit RawServer(Script script) : socket_(true), script_(std::move(script)) {
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~RawServer() {
-        stopping_ = true;
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(socket_.port()) + "/board"; }
-    std::size_t sentBytes() const { return sent_; }
-
-private:
-    void serve() {
-        pollfd listening{socket_.fd(), POLLIN, 0};
-        for (int i = 0; i < 100 && !stopping_ && ::poll(&listening, 1, 100) == 0; ++i) {
-        }
-        const int client = ::accept(socket_.fd(), nullptr, nullptr);
-        if (client < 0) return;
-        const timeval wait{2, 0};  // a client that stops reading cannot hold a send for longer
-        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        std::string request;  // read up to the end of the request's head, at most 1 s
-        char buffer[4096];
-        pollfd peer{client, POLLIN, 0};
-        for (int i = 0; i < 100 && request.find("\r\n\r\n") == std::string::npos && ::poll(&peer, 1, 10) >= 0;
-             ++i) {
-            if (!(peer.revents & POLLIN)) continue;
-            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        script_([&](std::string_view bytes) {
-            while (!bytes.empty() && !stopping_) {
-                const ssize_t n = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-                if (n <= 0) return false;
-                sent_ += static_cast<std::size_t>(n);
-                bytes.remove_prefix(static_cast<std::size_t>(n));
-            }
-            return !stopping_;
-        });
-        ::close(client);
-    }
-
-    LoopbackSocket socket_;
-    Script script_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<std::size_t> sent_{0};
-    std::thread thread_;
-};
 
 long peakMemoryKiB() {
     rusage usage{};
@@ -384,6 +294,11 @@ TEST_F(WebTest, RepliesAreReadWithinCapsAndTheDeadline) {
              for (int i = 0; i < 100 && send(""); ++i) std::this_thread::sleep_for(20ms);
          },
          0.3, "no complete reply within 0.3 s", ""},
+        {"another protocol's greeting",
+         [](const RawServer::Send& send) { send("SSH-2.0-OpenSSH_9.2\r\n\r\n"); }, 3, "malformed reply", ""},
+        {"a hang-up mid-body",
+         [&](const RawServer::Send& send) { send(head + "Content-Length: 10\r\n\r\nhe"); }, 3,
+         "connection closed before the reply was complete", ""},
         {"a 100 Continue, then the reply",
          [](const RawServer::Send& send) {
              send("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");

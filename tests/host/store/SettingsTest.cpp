@@ -87,6 +87,13 @@ protected:
         sink.lines.clear();
     }
 
+    // An empty folder and log, for the next case of a table.
+    void startOver() {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        clearLog();
+    }
+
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
@@ -287,66 +294,82 @@ TEST_F(SettingsTest, KilledMidSaveLeavesOneWholeGeneration) {
         }
         lastGeneration = generation;
     }
+    const fs::path backup = Settings::backupOf(file);
     for (const fs::path& path : filesInDir())
-        EXPECT_TRUE(path == file || path == journal) << path << ": a killed save got the store set aside";
+        EXPECT_TRUE(path == file || path == journal || path == backup ||
+                    path.string() == backup.string() + "-journal")
+            << path << ": a killed save got the store or its backup set aside";
     EXPECT_GT(lastGeneration, 0) << "no save ever completed";
     EXPECT_GT(rewriteKills, 0) << "no kill hit a save while it rewrote the file";
     RecordProperty("rewriteKills", rewriteKills);
 }
 
-TEST_F(SettingsTest, DamagedStoreIsSetAsideAndPlayGoesOnWithDefaults) {
-    auto writeRealStore = [](const fs::path& file) {
-        CapturingLogSink quiet;
-        Log writerLog;
-        writerLog.setSink(&quiet);
-        auto settings = Settings::open(file, writerLog);
-        for (int i = 0; i < 400; ++i) settings->setString("key " + std::to_string(i), std::string(200, 'v'));
-        settings->setInt("HighScore", 5000);
-        ASSERT_TRUE(settings->save());
-    };
-    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> table = {
+// A store of the game's own with many pages, saved once (its backup with it).
+void writeRealStore(const fs::path& file) {
+    CapturingLogSink quiet;
+    Log writerLog;
+    writerLog.setSink(&quiet);
+    auto settings = Settings::open(file, writerLog);
+    for (int i = 0; i < 400; ++i) settings->setString("key " + std::to_string(i), std::string(200, 'v'));
+    settings->setInt("HighScore", 5000);
+    ASSERT_TRUE(settings->save());
+}
+
+// The ways a file is found damaged: written over by another program, cut short by a copy or a full
+// disk, a bad sector in the middle. Each leaves a file that is not a store the game can read.
+using Damage = std::function<void(const fs::path&)>;
+std::vector<std::pair<const char*, Damage>> damages() {
+    return {
         {"random bytes", [](const fs::path& f) { writeBytes(f, randomBytes(8192, 7)); }},
         {"another program's database",
-         [](const fs::path& f) { runSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
-        {"settings table of another layout",
-         [](const fs::path& f) { runSql(f, "CREATE TABLE settings(name TEXT, amount)"); }},
-        {"store cut in half",
-         [&](const fs::path& f) {
-             writeRealStore(f);
-             fs::resize_file(f, fs::file_size(f) / 2);
+         [](const fs::path& f) {
+             fs::remove(f);
+             runSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)");
          }},
+        {"settings table of another layout",
+         [](const fs::path& f) {
+             fs::remove(f);
+             runSql(f, "CREATE TABLE settings(name TEXT, amount)");
+         }},
+        {"store cut in half", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
         {"a page in the middle overwritten",
-         [&](const fs::path& f) {
-             writeRealStore(f);
+         [](const fs::path& f) {
              std::fstream out(f, std::ios::binary | std::ios::in | std::ios::out);
              out.seekp(4096 * 5);
              out << randomBytes(4096, 3);
          }},
-        {"store cut inside its header",
-         [&](const fs::path& f) {
-             writeRealStore(f);
-             fs::resize_file(f, 60);
-         }},
+        {"store cut inside its header", [](const fs::path& f) { fs::resize_file(f, 60); }},
     };
-    for (const auto& [name, damage] : table) {
+}
+
+// The files next to the store whose names say they were set aside as damaged.
+std::vector<fs::path> setAside(const std::vector<fs::path>& files) {
+    std::vector<fs::path> aside;
+    for (const fs::path& path : files)
+        if (path.filename().string().find(".damaged-") != std::string::npos) aside.push_back(path);
+    return aside;
+}
+
+TEST_F(SettingsTest, DamagedStoreWithoutABackupIsSetAsideAndPlayGoesOnWithDefaults) {
+    for (const auto& [name, damage] : damages()) {
         SCOPED_TRACE(name);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        clearLog();
+        startOver();
+        writeRealStore(file);
+        fs::remove(Settings::backupOf(file));  // a store from before backups, or one copied alone
         damage(file);
         const std::string original = readBytes(file);
         ASSERT_FALSE(original.empty());
 
         auto settings = reopen();
-        const std::vector<fs::path> files = filesInDir();
-        ASSERT_EQ(files.size(), 2u);
-        const fs::path aside = files[0] == file ? files[1] : files[0];
-        EXPECT_EQ(readBytes(aside), original);
+        const std::vector<fs::path> aside = setAside(filesInDir());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), original);
         const std::vector<std::string> lines = errors();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(file.string() + " "), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(aside.string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(aside[0].string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("started with empty settings"), std::string::npos) << lines[0];
 
         EXPECT_EQ(settings->path(), file);
         EXPECT_EQ(settings->getInt("HighScore", 7), 7);
@@ -359,6 +382,104 @@ TEST_F(SettingsTest, DamagedStoreIsSetAsideAndPlayGoesOnWithDefaults) {
     }
 }
 
+TEST_F(SettingsTest, DamagedStoreIsReplacedFromItsBackupWithOneLine) {
+    for (const auto& [name, damage] : damages()) {
+        SCOPED_TRACE(name);
+        startOver();
+        writeRealStore(file);
+        damage(file);
+        const std::string original = readBytes(file);
+
+        auto settings = reopen();
+        const std::vector<fs::path> aside = setAside(filesInDir());
+        ASSERT_EQ(aside.size(), 1u) << "only the store is set aside";
+        EXPECT_EQ(readBytes(aside[0]), original) << "the damaged bytes are kept";
+        const std::vector<std::string> lines = errors();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(file.string() + " is damaged"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(aside[0].string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("restored the settings from its backup " + Settings::backupOf(file).string()),
+                  std::string::npos)
+            << lines[0];
+
+        EXPECT_EQ(settings->path(), file);
+        EXPECT_EQ(settings->getInt("HighScore"), 5000);
+        EXPECT_EQ(settings->getString("key 399"), std::string(200, 'v'));
+        settings.reset();
+        // Written back at once: the next start finds a good store and nothing to say.
+        clearLog();
+        settings = reopen();
+        EXPECT_TRUE(errors().empty()) << errors().front();
+        EXPECT_EQ(settings->getInt("HighScore"), 5000);
+    }
+}
+
+// A store gone from the folder (a copy that left it behind) while its backup is there.
+TEST_F(SettingsTest, MissingStoreIsRestoredFromItsBackup) {
+    writeRealStore(file);
+    fs::remove(file);
+    auto settings = reopen();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " is missing; restored the settings from its backup"),
+              std::string::npos)
+        << errors()[0];
+    EXPECT_EQ(settings->getInt("HighScore"), 5000);
+    EXPECT_TRUE(setAside(filesInDir()).empty());
+    settings.reset();
+    clearLog();
+    EXPECT_EQ(reopen()->getString("key 0"), std::string(200, 'v'));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SettingsTest, DamagedBackupIsReplacedOrSetAsideWithTheStore) {
+    const fs::path backup = Settings::backupOf(file);
+    for (const auto& [name, damage] : damages()) {
+        SCOPED_TRACE(name);
+        {
+            SCOPED_TRACE("store good, backup damaged");
+            startOver();
+            writeRealStore(file);
+            damage(backup);
+            auto settings = reopen();
+            const std::vector<std::string> lines = errors();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(backup.string() + " is damaged"), std::string::npos) << lines[0];
+            EXPECT_EQ(settings->getInt("HighScore"), 5000);
+            ASSERT_EQ(setAside(filesInDir()).size(), 1u);
+            // The new backup holds the store's values: a store damaged now is restored from it.
+            settings.reset();
+            fs::resize_file(file, 60);
+            clearLog();
+            EXPECT_EQ(reopen()->getInt("HighScore"), 5000);
+            ASSERT_EQ(errors().size(), 1u);
+            EXPECT_NE(errors()[0].find("restored the settings"), std::string::npos) << errors()[0];
+        }
+        {
+            SCOPED_TRACE("both damaged");
+            startOver();
+            writeRealStore(file);
+            damage(file);
+            damage(backup);
+            const std::string damagedBackup = readBytes(backup);
+            auto settings = reopen();
+            const std::vector<std::string> lines = errors();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("started with empty settings; its backup is damaged too"),
+                      std::string::npos)
+                << lines[0];
+            const std::vector<fs::path> aside = setAside(filesInDir());
+            ASSERT_EQ(aside.size(), 2u) << "both damaged files are kept";
+            EXPECT_TRUE(readBytes(aside[0]) == damagedBackup || readBytes(aside[1]) == damagedBackup);
+            EXPECT_EQ(settings->getInt("HighScore", 7), 7);
+            settings->setInt("HighScore", 99);
+            ASSERT_TRUE(settings->save());
+            settings.reset();
+            EXPECT_EQ(reopen()->getInt("HighScore"), 99);
+            EXPECT_EQ(errors().size(), 1u);
+        }
+    }
+}
+
 TEST_F(SettingsTest, SecondDamagedStoreDoesNotOverwriteTheFirstCopy) {
     writeBytes(file, randomBytes(4096, 1));
     reopen();
@@ -366,8 +487,7 @@ TEST_F(SettingsTest, SecondDamagedStoreDoesNotOverwriteTheFirstCopy) {
     reopen();
     ASSERT_EQ(errors().size(), 2u);
     std::vector<std::string> copies;
-    for (const fs::path& path : filesInDir())
-        if (path != file) copies.push_back(readBytes(path));
+    for (const fs::path& path : setAside(filesInDir())) copies.push_back(readBytes(path));
     std::sort(copies.begin(), copies.end());
     std::vector<std::string> expected = {randomBytes(4096, 1), randomBytes(4096, 2)};
     std::sort(expected.begin(), expected.end());
@@ -449,9 +569,7 @@ TEST_F(SettingsTest, UnusableLocationGivesAWorkingStoreInMemory) {
     };
     for (const auto& [name, makePath] : table) {
         SCOPED_TRACE(name);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        clearLog();
+        startOver();
         const fs::path target = makePath();
         const std::vector<fs::path> before = filesInDir();
 
