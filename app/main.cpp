@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <tuple>
 
 #include "LocalBoard.h"
 #include "core/ReplayedState.h"
@@ -153,14 +152,14 @@ int run(Options options, const char* argv0) {
     if (!options.headless)
         windowOptions = gm::chooseWindowOptions(host.settings(), options.window, host.log());
     windowOptions.headless = options.headless;
-    // The picture a recorded window showed, so the interface lays out as the player saw it.
-    if (options.replay)
-        if (const auto size = options.replay->windowSize()) std::tie(windowOptions.width, windowOptions.height) = *size;
     windowOptions.log = &host.log();
     std::unique_ptr<gm::Window> window = gm::Window::open(windowOptions, &error);
     if (!window)
         return usageError("no display to open a window on (" + error +
                           "); run with --headless to play without one");
+    // The picture a recorded window showed, so the interface lays out as the player saw it.
+    if (options.replay)
+        if (const auto size = options.replay->windowSize()) gm::Screen::setSize(size->first, size->second);
 
     // Systems run in the order they are made: input is taken first in the frame, then scene loads.
     gm::Input input(host);

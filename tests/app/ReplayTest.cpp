@@ -3,8 +3,10 @@
 // store; one changed event ends it elsewhere, and a damaged recording is refused at start.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -136,6 +138,28 @@ TEST_F(ReplayTest, AFirstLaunchWithTheOfferedNameReplaysToTheRecordedState) {
     EXPECT_EQ(again.hash, recorded);
     const gm::test::Dump replayed(json::parse(readFile(dir_ / "replayed.json")));
     EXPECT_EQ(replayed.position("Player", 2), dump.position("Player", 2));
+}
+
+TEST_F(ReplayTest, ASessionInARealWindowAtItsOwnPaceReplaysHeadless) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    gm::test::nameThePlayer(dir_ / "data");
+    std::ofstream(dir_ / "input.txt") << kScript;
+    const fs::path recording = dir_ / "window.replay";
+    // The display libraries SDL loads keep a few allocations to the end (ExecutableTest).
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1920x1080x24' " + std::string(GRAVEMOOR_BIN) +
+        " --scene BigScene --frames 150 --seed 7 --width 1600 --height 900 --data-dir=" +
+        (dir_ / "data").string() + " --input-script=" + (dir_ / "input.txt").string() +
+        " --record=" + recording.string() + " 2>" + (dir_ / "stderr").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir_ / "stderr");
+    const json file = json::parse(readFile(recording));
+    EXPECT_GT(file.at("frames").size(), 1u) << "frames as long as the machine made them";
+    EXPECT_EQ(file.at("events").at(0), json::parse(R"([0, "size", 1600, 900])"));
+
+    const Replayed again = replay(recording);
+    EXPECT_EQ(again.run.status, 0) << again.log;
+    EXPECT_EQ(again.hash.substr(0, 16), file.at("stateHash").get<std::string>());
 }
 
 TEST_F(ReplayTest, OneChangedEventEndsTheReplayElsewhere) {
