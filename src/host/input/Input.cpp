@@ -558,13 +558,10 @@ void Input::handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                setScreenSize(e.window.data1, e.window.data2);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                in.kind = K::FocusLost;
-                break;
-            }
-            return;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setScreenSize(e.window.data1, e.window.data2);
+            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+            in.kind = K::FocusLost;
+            break;
         default:
             return;
     }

@@ -96,26 +96,34 @@ protected:
         }
         return out;
     }
-};
-
-TEST_F(InputRecordTest, ARecordedRunOfScriptAndWindowEventsReplaysToTheSameStateInEveryFrame) {
-    std::vector<FramedInputEvent> recording;
-    std::vector<Seen> recorded;
-    {
+    // kScript played for `count` frames with recording on: what each frame saw, and the recording.
+    struct Recorded {
+        std::vector<Seen> seen;
+        std::vector<FramedInputEvent> events;
+    };
+    Recorded recordScript(int count, const std::function<void(Input&, int frame)>& between = {}) {
         Input in(host());
         in.startRecording();
         std::string error;
         std::optional<InputScript> script = InputScript::parse(kScript, "replay.script", &error);
-        ASSERT_TRUE(script) << error;
-        in.playScript(std::move(*script));
-        recorded = run(in, 14, [&](int f) {
-            // A player at a real keyboard and a window resized mid-run, between frames as SDL brings them.
-            if (f == 2) in.handle(key(SDL_SCANCODE_E, true));
-            if (f == 12) in.handle(key(SDL_SCANCODE_E, false));
-            if (f == 4) in.setScreenSize(1920, 1080);
+        EXPECT_TRUE(script) << error;
+        if (script) in.playScript(std::move(*script));
+        Recorded out;
+        out.seen = run(in, count, [&](int f) {
+            if (between) between(in, f);
         });
-        recording = in.recording();
+        out.events = in.recording();
+        return out;
     }
+};
+
+TEST_F(InputRecordTest, ARecordedRunOfScriptAndWindowEventsReplaysToTheSameStateInEveryFrame) {
+    // A player at a real keyboard and a window resized mid-run, between frames as SDL brings them.
+    const auto [recorded, recording] = recordScript(14, [](Input& in, int f) {
+        if (f == 2) in.handle(key(SDL_SCANCODE_E, true));
+        if (f == 12) in.handle(key(SDL_SCANCODE_E, false));
+        if (f == 4) in.setScreenSize(1920, 1080);
+    });
     ASSERT_FALSE(recording.empty());
     // The SDL press before the third frame is taken in by that frame (number 2).
     const auto press = std::find_if(recording.begin(), recording.end(), [](const FramedInputEvent& e) {
@@ -146,18 +154,7 @@ TEST_F(InputRecordTest, ARecordedRunOfScriptAndWindowEventsReplaysToTheSameState
 }
 
 TEST_F(InputRecordTest, AReplayOfOneChangedEventDiffersInTheFramesAfterIt) {
-    std::vector<FramedInputEvent> recording;
-    std::vector<Seen> recorded;
-    {
-        Input in(host());
-        in.startRecording();
-        std::string error;
-        std::optional<InputScript> script = InputScript::parse(kScript, "replay.script", &error);
-        ASSERT_TRUE(script) << error;
-        in.playScript(std::move(*script));
-        recorded = run(in, 12);
-        recording = in.recording();
-    }
+    auto [recorded, recording] = recordScript(12);
     for (FramedInputEvent& e : recording)
         if (e.event.kind == InputEvent::Kind::Key && e.event.pressed) ++e.frame;  // W a frame late
     restartHost();
