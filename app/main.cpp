@@ -164,7 +164,10 @@ int run(Options options, const char* argv0) {
     // Systems run in the order they are made: input is taken first in the frame, then scene loads.
     gm::Input input(host);
     if (record) input.startRecording();  // first, so a window's size is recorded too
-    if (options.replay) input.replay(std::move(options.replay->events));
+    if (options.replay) {
+        input.replay(std::move(options.replay->events));
+        input.onReplayedScreenSize([](int width, int height) { gm::Screen::setSize(width, height); });
+    }
     if (!options.headless) input.attachWindow(window->sdlWindow());
     if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error))
         return usageError("--input-script: " + error);

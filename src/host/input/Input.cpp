@@ -848,8 +848,13 @@ void Input::refreshAxis(AxisState& a, float dt) {
 
 void Input::beginFrame() {
     if (replaying_) {
-        while (nextReplayed_ < replayed_.size() && replayed_[nextReplayed_].frame <= frame_)
-            apply(replayed_[nextReplayed_++].event);
+        for (; nextReplayed_ < replayed_.size() && replayed_[nextReplayed_].frame <= frame_;
+             ++nextReplayed_) {
+            const InputEvent& e = replayed_[nextReplayed_].event;
+            apply(e);
+            if (e.kind == InputEvent::Kind::ScreenSize && replayedScreenSize_)
+                replayedScreenSize_(e.code, e.pad);
+        }
     } else if (script_) {
         script_->playDue(*this, host_.clock());
     }

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -120,6 +121,11 @@ public:
     // misuse (assert; in release builds the events out of order play at the next frame start).
     void replay(std::vector<FramedInputEvent> events);
     bool replayFinished() const { return !replaying_ || nextReplayed_ == replayed_.size(); }
+    // Called with each screen size the replay plays (pixels), as the frame takes it in, so that the
+    // picture the interface lays out on can follow the recorded window's resizes.
+    void onReplayedScreenSize(std::function<void(int width, int height)> listener) {
+        replayedScreenSize_ = std::move(listener);
+    }
 
     // ---- named axes and buttons -------------------------------------------------------------
     // Smoothed: keys move the value towards ±1 at the axis's sensitivity and back at its gravity
@@ -350,6 +356,7 @@ private:
     bool replaying_ = false;
     std::vector<FramedInputEvent> replayed_;
     std::size_t nextReplayed_ = 0;
+    std::function<void(int, int)> replayedScreenSize_;
 };
 
 }  // namespace gm

@@ -136,11 +136,17 @@ TEST_F(InputRecordTest, ARecordedRunOfScriptAndWindowEventsReplaysToTheSameState
     restartHost();
     Input again(host());
     again.replay(recording);
+    std::vector<std::pair<std::uint64_t, glm::ivec2>>
+        sizes;  // the frame and the size, as the picture follows
+    again.onReplayedScreenSize([&](int w, int h) { sizes.emplace_back(again.frame(), glm::ivec2(w, h)); });
     // What a real window would send while the replay plays is not part of the recorded run.
     const std::vector<Seen> replayed = run(again, 14, [&](int f) {
         if (f == 10) again.handle(key(SDL_SCANCODE_W, true));
     });
     EXPECT_TRUE(again.replayFinished());
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].first, 4u) << "the resize before the fifth frame reaches the picture as it starts";
+    EXPECT_EQ(sizes[0].second, glm::ivec2(1920, 1080));
     ASSERT_EQ(replayed.size(), recorded.size());
     for (std::size_t f = 0; f < recorded.size(); ++f)
         EXPECT_TRUE(replayed[f] == recorded[f]) << "frame " << f;
