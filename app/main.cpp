@@ -102,6 +102,11 @@ int run(Options options, const char* argv0) {
         if (!gm::canWritePngFile(options.screenshotFile, &error)) return usageError("--screenshot: " + error);
         if (options.headless) return usageError("--screenshot: there is no picture to save with --headless");
     }
+    // The same for a recording and a hash.
+    if (!options.recordFile.empty() && !gm::canWritePngFile(options.recordFile, &error))
+        return usageError("--record: " + error);
+    if (!options.stateHashFile.empty() && !gm::canWritePngFile(options.stateHashFile, &error))
+        return usageError("--state-hash: " + error);
 
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
@@ -120,7 +125,10 @@ int run(Options options, const char* argv0) {
         record.emplace();
         record->seed = options.seed;
         record->scene = options.scene;
-        record->sceneFile = options.sceneFile;
+        // Absolute, so the replay finds it from any folder (it plays the file as it is then).
+        std::error_code ec;
+        const std::filesystem::path level = std::filesystem::absolute(options.sceneFile, ec);
+        record->sceneFile = options.sceneFile.empty() || ec ? options.sceneFile : level.string();
         record->keepSettings(host.settings(), game::kReplayedSettings);
     }
 
@@ -244,13 +252,19 @@ int run(Options options, const char* argv0) {
                          std::to_string(*options.frames));
     const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
     const std::string hash = gm::stateHashText(gm::stateHash(host, game::kUnhashedFields));
-    bool kept = options.stateHashFile.empty() || writeLine(options.stateHashFile, hash, &error);
+    bool kept = true;
+    if (!options.stateHashFile.empty() && !writeLine(options.stateHashFile, hash, &error)) {
+        host.log().error("--state-hash: " + error);
+        kept = false;
+    }
     if (record) {
         record->events = input.recording();
         record->stateHash = hash;
-        kept = record->write(options.recordFile, &error) && kept;
+        if (!record->write(options.recordFile, &error)) {
+            host.log().error("--record: " + error);
+            kept = false;
+        }
     }
-    if (!kept) host.log().error("--record / --state-hash: " + error);
     if (options.replay && hash != options.replay->stateHash) {
         host.log().error("replay: the state at the end is " + hash + ", not the recorded " +
                          options.replay->stateHash + ": the game played differently");

@@ -199,6 +199,11 @@ TEST_F(ReplayTest, ADamagedRecordingIsRefusedAtStartWithTheReasonAndFlagsThatWou
     EXPECT_NE(r.err.find("gravemoor: --replay: " + bad.string() + ": event 1 (key): the key expects"),
               std::string::npos)
         << r.err;
+    // A recording that could not be kept is refused before anything is played.
+    const GameRun nowhere =
+        runGame({"--headless", "--frames", "5", "--record=" + (dir_ / "none" / "x.replay").string()}, dir_);
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_NE(nowhere.err.find("gravemoor: --record: "), std::string::npos) << nowhere.err;
     const GameRun both = runGame({"--replay=" + bad.string(), "--seed", "3"}, dir_);
     EXPECT_EQ(both.status, 2);
     EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;

@@ -1,5 +1,8 @@
 #include "host/input/Replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -387,15 +390,24 @@ bool Replay::write(const std::filesystem::path& file, std::string* error) const 
     out += "\n],\n\"stateHash\": " + text(stateHash) + "\n}\n";
 
     // Written beside the file and renamed over it once whole: a run stopped mid-write keeps the old one.
-    const std::filesystem::path partial = file.string() + ".partial";
+    // Made by this process alone (its id in the name, never an existing file followed).
+    const std::filesystem::path partial = file.string() + ".partial-" + std::to_string(::getpid());
     int failure = 0;
-    if (std::FILE* f = std::fopen(partial.c_str(), "wb")) {
-        if (std::fwrite(out.data(), 1, out.size(), f) != out.size()) failure = errno ? errno : EIO;
-        if (std::fclose(f) != 0 && !failure) failure = errno ? errno : EIO;
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure = errno;
+    } else {
+        for (std::size_t done = 0; done < out.size() && !failure;) {
+            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno != EINTR) {
+                failure = errno;
+            }
+        }
+        if (::close(fd) != 0 && !failure) failure = errno;
         if (!failure && std::rename(partial.c_str(), file.c_str()) != 0) failure = errno;
         if (failure) std::remove(partial.c_str());
-    } else {
-        failure = errno;
     }
     if (!failure) return true;
     if (error)

@@ -258,7 +258,8 @@ TEST_F(ReplayFileTest, EveryEventKindAndRealComesBackToTheLastBit) {
     for (std::uint64_t i = 0; i < 4; ++i) EXPECT_EQ(back->frameLength(i), r.frameLength(i)) << i;
     EXPECT_EQ(back->frameLength(2), 1.0 / 60.0);
     EXPECT_EQ(back->frameLength(4), 0.0);
-    EXPECT_FALSE(fs::exists(f.string() + ".partial"));
+    for (const auto& entry : fs::directory_iterator(f.parent_path()))
+        EXPECT_EQ(entry.path().filename(), "run.replay") << "nothing left beside it";
 }
 
 TEST_F(ReplayFileTest, ADamagedFileIsRefusedWholeNamingWhatIsWrong) {
