@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -128,7 +129,9 @@ public:
     }
     std::int64_t whole(std::size_t i, std::int64_t low, std::int64_t high, const char* what) const {
         const json& v = entry_[i + 2];
-        if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high)
+        const bool fits =
+            v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX);
+        if (!fits || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high)
             throw Refused{where_ + ": " + what + " expects a whole number from " + std::to_string(low) +
                           " to " + std::to_string(high) + ", not " + printable(text(v))};
         return v.get<std::int64_t>();
@@ -183,7 +186,7 @@ FramedInputEvent decode(const json& entry, std::size_t index, std::uint64_t fram
     switch (e.kind) {
         case K::Key:
             args.expectCount(2);
-            e.code = static_cast<std::int32_t>(args.whole(0, 1, kKeyCount - 1, "the key"));
+            e.code = static_cast<std::int32_t>(args.whole(0, 0, kKeyCount - 1, "the key"));
             e.pressed = args.flag(1, "pressed");
             break;
         case K::MouseButton:
@@ -219,7 +222,7 @@ FramedInputEvent decode(const json& entry, std::size_t index, std::uint64_t fram
             break;
         case K::Touch:
             args.expectCount(4);
-            e.finger = args.whole(0, -1'000'000'000'000'000, 1'000'000'000'000'000, "the finger");
+            e.finger = args.whole(0, INT64_MIN, INT64_MAX, "the finger");
             e.phase = static_cast<TouchPhase>(
                 args.whole(1, 0, static_cast<int>(TouchPhase::Cancelled), "the phase"));
             e.position = {args.number(2, kC, "x"), args.number(3, kC, "y")};

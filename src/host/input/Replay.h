@@ -42,7 +42,7 @@ struct Replay {
     static constexpr std::size_t kMaxFrameRuns = 10'000'000;
     static constexpr std::uint64_t kMaxFrames = 10'000'000'000;  // years of play at 60 frames a second
     static constexpr double kMaxFrameSeconds = 1.0;
-    static constexpr std::size_t kMaxNameBytes = 256;  // named buttons and axes
+    static constexpr std::size_t kMaxNameBytes = 64 * 1024;  // named buttons and axes
     static constexpr double kMaxCoordinate = 1'000'000;
     static constexpr int kMaxScreenSide = 16384;  // pixels
 

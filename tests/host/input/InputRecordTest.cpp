@@ -235,7 +235,7 @@ TEST_F(ReplayFileTest, EveryEventKindAndRealComesBackToTheLastBit) {
     events[5].pad = 7, events[5].code = 20, events[5].pressed = true;
     events[6].pad = 7, events[6].code = 5, events[6].value = -0.99997f;
     events[7].pad = 7;
-    events[8].finger = -123'456'789'012, events[8].phase = TouchPhase::Cancelled,
+    events[8].finger = INT64_MIN, events[8].phase = TouchPhase::Cancelled,
     events[8].position = {0.5f, 719.9f};
     events[9].name = "é\"\\\t";
     events[11].code = 1920, events[11].pad = 1080;
@@ -283,6 +283,8 @@ TEST_F(ReplayFileTest, ADamagedFileIsRefusedWholeNamingWhatIsWrong) {
         {head + R"("events": [[0, "key", 26]]})", "holds 1 values after its kind, not 2"},
         {head + R"("events": [[0, "padAxis", 1, 0, 1.5]]})", "the position expects a number from -1 to 1"},
         {head + R"("events": [[0, "pointer", 1e300, 0, 0, 0]]})", "x expects a number"},
+        {head + R"("events": [[0, "touch", 18446744073709551615, 0, 1, 1]]})",
+         "the finger expects a whole number"},
         {head + R"("events": [[0, "button", "Fire1", 1]]})", "pressed expects true or false"},
         {head + R"("events": [[3, "focusLost"], [2, "focusLost"]]})",
          "event 2 goes back to an earlier frame"},
