@@ -13,9 +13,11 @@
 #include <thread>
 
 #include "LocalBoard.h"
+#include "core/ReplayedState.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
+#include "host/input/Replay.h"
 #include "host/level/LevelLibrary.h"
 #include "host/level/SceneDump.h"
 #include "host/level/SceneManager.h"
@@ -55,6 +57,10 @@ struct Options {
     std::string screenshotFile;
     std::string inputScript;
     std::string logLevel = "info";
+    std::string recordFile;
+    std::string replayFile;
+    std::optional<gm::Replay> replay;  // read from replayFile, whose start the options above follow
+    std::string stateHashFile;
     gm::WindowOverrides window;
 };
 
@@ -81,7 +87,15 @@ int usageError(const std::string& problem) {
     return 2;
 }
 
-int run(const Options& options, const char* argv0) {
+bool writeLine(const std::string& file, const std::string& line, std::string* error) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool written = out && std::fputs((line + "\n").c_str(), out) >= 0;
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written && error) *error = "cannot write \"" + file + "\"";
+    return written;
+}
+
+int run(Options options, const char* argv0) {
     gm::StreamLogSink sink;
     sink.setShownOnTerminal(options.logLevel == "none"    ? gm::StreamLogSink::Shown::None
                             : options.logLevel == "error" ? gm::StreamLogSink::Shown::Errors
@@ -94,14 +108,35 @@ int run(const Options& options, const char* argv0) {
         if (!gm::canWritePngFile(options.screenshotFile, &error)) return usageError("--screenshot: " + error);
         if (options.headless) return usageError("--screenshot: there is no picture to save with --headless");
     }
+    // The same for a recording and a hash.
+    if (!options.recordFile.empty() && !gm::canWritePngFile(options.recordFile, &error))
+        return usageError("--record: " + error);
+    if (!options.stateHashFile.empty() && !gm::canWritePngFile(options.stateHashFile, &error))
+        return usageError("--state-hash: " + error);
 
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gm::defaultDataDir() : std::filesystem::path(options.dataDir);
     gm::HostOptions hostOptions;
     hostOptions.seed = options.seed;
     hostOptions.logSink = &sink;
-    hostOptions.settingsFile = dataDir / "settings.db";
+    // A replay reads and changes only the settings it recorded, never the player's own store.
+    if (options.replay) {
+        hostOptions.settings = options.replay->storeOfSettings();
+    } else {
+        hostOptions.settingsFile = dataDir / "settings.db";
+    }
     gm::Host host(std::move(hostOptions));
+    std::optional<gm::Replay> record;
+    if (!options.recordFile.empty()) {
+        record.emplace();
+        record->seed = options.seed;
+        record->scene = options.scene;
+        // Absolute, so the replay finds it from any folder (it plays the file as it is then).
+        std::error_code ec;
+        const std::filesystem::path level = std::filesystem::absolute(options.sceneFile, ec);
+        record->sceneFile = options.sceneFile.empty() || ec ? options.sceneFile : level.string();
+        record->keepSettings(host.settings(), game::kReplayedSettings);
+    }
 
     // With no shared board set up, the game's own board: started when the level's board client first
     // asks, kept over level reloads, stopped after the requests of the quit are done.
@@ -121,6 +156,7 @@ int run(const Options& options, const char* argv0) {
         if (!ownBoard) return std::nullopt;
         return game::board::BoardAddress{ownBoard->url, ownBoard->writeCode, ownBoard->readCode};
     };
+    if (options.replay) boardFlags.localBoard = nullptr;  // its replies come when the network brings them
     struct ForgetOwnBoard {
         game::board::BoardFlags& flags;
         ~ForgetOwnBoard() { flags.localBoard = nullptr; }
@@ -135,9 +171,17 @@ int run(const Options& options, const char* argv0) {
     if (!window)
         return usageError("no display to open a window on (" + error +
                           "); run with --headless to play without one");
+    // The picture a recorded window showed, so the interface lays out as the player saw it.
+    if (options.replay)
+        if (const auto size = options.replay->windowSize()) gm::Screen::setSize(size->first, size->second);
 
     // Systems run in the order they are made: input is taken first in the frame, then scene loads.
     gm::Input input(host);
+    if (record) input.startRecording();  // first, so a window's size is recorded too
+    if (options.replay) {
+        input.replay(std::move(options.replay->events));
+        input.onReplayedScreenSize([](int width, int height) { gm::Screen::setSize(width, height); });
+    }
     if (!options.headless) input.attachWindow(window->sdlWindow());
     if (!options.inputScript.empty() && !input.playScript(options.inputScript, &error))
         return usageError("--input-script: " + error);
@@ -189,7 +233,9 @@ int run(const Options& options, const char* argv0) {
         if (gStopRequested || host.quitRequested()) break;
         if (!window->pumpEvents()) break;
         double dt;
-        if (options.fixedDt) {
+        if (options.replay) {
+            dt = options.replay->frameLength(frame);
+        } else if (options.fixedDt) {
             dt = *options.fixedDt;
         } else {
             std::this_thread::sleep_until(last + kFramePeriod);
@@ -197,6 +243,7 @@ int run(const Options& options, const char* argv0) {
             dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        if (record) record->addFrame(dt);
         const bool shoot = !options.screenshotFile.empty() && options.frames && frame + 1 == *options.frames;
         if (shoot) gm::Screen::captureScreenshot(options.screenshotFile);
         const int savedBefore = window->screenshotsSaved();
@@ -216,12 +263,34 @@ int run(const Options& options, const char* argv0) {
         host.log().error("screenshot not saved: the game stopped before frame " +
                          std::to_string(*options.frames));
     const bool dumped = options.dumpFile.empty() || gm::writeSceneDump(host, options.dumpFile, host.log());
+    const std::string hash = gm::stateHashText(gm::stateHash(host, game::kUnhashedFields));
+    bool kept = true;
+    if (!options.stateHashFile.empty() && !writeLine(options.stateHashFile, hash, &error)) {
+        host.log().error("--state-hash: " + error);
+        kept = false;
+    }
+    if (record) {
+        record->events = input.recording();
+        record->stateHash = hash;
+        if (!record->write(options.recordFile, &error)) {
+            host.log().error("--record: " + error);
+            kept = false;
+        }
+    }
+    if (options.replay && hash != options.replay->stateHash) {
+        host.log().error("replay: the state at the end is " + hash + ", not the recorded " +
+                         options.replay->stateHash + ": the game played differently");
+        kept = false;
+    } else if (options.replay) {
+        host.log().info("replay: the state at the end is the recorded one (" + hash + ")");
+    }
     host.shutdown();
     web.finishRunning();  // the best score posted by the quit hooks may still reach the board
     if (ownBoard) ownBoard->server->stop();
     host.removeSystem(&renderer);
-    // Status 1 when an asked-for output (dump, screenshot) was not written; 2 is for refusals at start.
-    return dumped && (screenshot == Shot::None || screenshot == Shot::Saved) ? 0 : 1;
+    // Status 1 when an asked-for output (dump, screenshot, recording, hash) was not written or a replay
+    // ended elsewhere than its recording; 2 is for refusals at start.
+    return dumped && kept && (screenshot == Shot::None || screenshot == Shot::Saved) ? 0 : 1;
 }
 
 }  // namespace
@@ -297,7 +366,20 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshotFile, "Save the last frame as a PNG (needs --frames)")
         ->needs(frames)
         ->check(named);
-    app.add_option("--input-script", options.inputScript, "Play timed input events from this file")
+    auto* script =
+        app.add_option("--input-script", options.inputScript, "Play timed input events from this file")
+            ->check(named);
+    auto* record =
+        app.add_option("--record", options.recordFile,
+                       "At exit, write the seed, settings, frame lengths and input of the run to this file")
+            ->check(named);
+    app.add_option("--replay", options.replayFile,
+                   "Play a recorded run again, headless; status 1 when it ends in another state")
+        ->excludes(script, record, app.get_option("--seed"), app.get_option("--fixed-dt"), frames, scene,
+                   app.get_option("--scene-file"), app.get_option("--board"))
+        ->check(named);
+    app.add_option("--state-hash", options.stateHashFile,
+                   "At exit, write the hash of the game's state to this file")
         ->check(named);
     const std::string sides = std::to_string(gm::kMinWindowSide) + ".." + std::to_string(gm::kMaxWindowSide);
     const gm::WindowOptions defaults;
@@ -327,5 +409,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
-    return run(options, argv[0]);
+    if (!options.replayFile.empty()) {
+        std::string error;
+        options.replay = gm::Replay::read(options.replayFile, &error);
+        if (!options.replay) return usageError("--replay: " + error);
+        options.headless = true;
+        options.seed = options.replay->seed;
+        options.scene = options.replay->scene;
+        options.sceneFile = options.replay->sceneFile;
+        options.frames = options.replay->frameCount();
+    }
+    return run(std::move(options), argv[0]);
 }

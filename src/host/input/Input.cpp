@@ -451,13 +451,19 @@ void Input::releaseEverything() {
 void Input::handle(const SDL_Event& e) {
     if (copiedFromOtherDevice(e)) return;
     const auto flipped = [&](float x, float y) { return glm::vec2(x, static_cast<float>(screen_.y) - y); };
+    InputEvent in;
+    using K = InputEvent::Kind;
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (!e.key.repeat) keyEvent(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            if (e.key.repeat) return;
+            in.kind = K::Key;
+            in.code = e.key.keysym.scancode;
+            in.pressed = e.type == SDL_KEYDOWN;
             break;
         case SDL_TEXTINPUT:
-            textEvent(e.text.text);
+            in.kind = K::Text;
+            in.name = e.text.text;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -481,67 +487,172 @@ void Input::handle(const SDL_Event& e) {
                 default:
                     break;
             }
-            pointerEvent(flipped(float(e.button.x), float(e.button.y)), {0, 0});
-            if (button) mouseButtonEvent(*button, e.type == SDL_MOUSEBUTTONDOWN);
+            InputEvent at;
+            at.kind = K::Pointer;
+            at.position = flipped(float(e.button.x), float(e.button.y));
+            feed(at);
+            if (!button) return;
+            in.kind = K::MouseButton;
+            in.code = static_cast<std::int32_t>(*button);
+            in.pressed = e.type == SDL_MOUSEBUTTONDOWN;
             break;
         }
         case SDL_MOUSEMOTION:
-            pointerEvent(flipped(float(e.motion.x), float(e.motion.y)),
-                         {float(e.motion.xrel), -float(e.motion.yrel)});
+            in.kind = K::Pointer;
+            in.position = flipped(float(e.motion.x), float(e.motion.y));
+            in.movement = {float(e.motion.xrel), -float(e.motion.yrel)};
             break;
         case SDL_MOUSEWHEEL: {
             const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            wheelEvent({sign * float(e.wheel.x), sign * float(e.wheel.y)});
+            in.kind = K::Wheel;
+            in.movement = {sign * float(e.wheel.x), sign * float(e.wheel.y)};
             break;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                              : TouchPhase::Moved;
+        case SDL_FINGERUP:
+            in.kind = K::Touch;
+            in.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                       : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                : TouchPhase::Moved;
+            in.finger = e.tfinger.fingerId;
             // SDL gives finger positions as 0..1 of the window, from the top-left corner.
-            touchEvent(e.tfinger.fingerId, phase,
-                       {e.tfinger.x * float(screen_.x), (1.0f - e.tfinger.y) * float(screen_.y)});
+            in.position = {e.tfinger.x * float(screen_.x), (1.0f - e.tfinger.y) * float(screen_.y)};
+            break;
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (replaying_ || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+            SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
+            if (!controller) return;
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            Pad& pad = pads_[id];
+            if (pad.controller) {
+                SDL_GameControllerClose(controller);  // already open: drop the extra reference
+            } else {
+                pad.controller = controller;
+            }
+            in.kind = K::PadAdded;
+            in.pad = id;
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-                if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which)) {
-                    Pad& pad = pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))];
-                    if (pad.controller) {
-                        SDL_GameControllerClose(controller);  // already open: drop the extra reference
-                    } else {
-                        pad.controller = controller;
-                    }
-                }
-            }
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            padRemoved(e.cdevice.which);
+            in.kind = K::PadRemoved;
+            in.pad = e.cdevice.which;
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button < kPadButtonCount)
-                padButtonEvent(e.cbutton.which, static_cast<PadButton>(e.cbutton.button),
-                               e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (e.cbutton.button >= kPadButtonCount) return;
+            in.kind = K::PadButton;
+            in.pad = e.cbutton.which;
+            in.code = e.cbutton.button;
+            in.pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
             break;
-        case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis < kPadAxisCount) {
-                const auto axis = static_cast<PadAxis>(e.caxis.axis);
-                float value = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
-                if (axis == PadAxis::LeftY || axis == PadAxis::RightY)
-                    value = -value;  // SDL's sticks point down
-                padAxisEvent(e.caxis.which, axis, value);
-            }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis >= kPadAxisCount) return;
+            const auto axis = static_cast<PadAxis>(e.caxis.axis);
+            float value = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+            if (axis == PadAxis::LeftY || axis == PadAxis::RightY) value = -value;  // SDL's sticks point down
+            in.kind = K::PadAxis;
+            in.pad = e.caxis.which;
+            in.code = e.caxis.axis;
+            in.value = value;
             break;
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setScreenSize(e.window.data1, e.window.data2);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+            in.kind = K::FocusLost;
             break;
         default:
+            return;
+    }
+    feed(in);
+}
+
+void Input::feed(const InputEvent& event) {
+    if (replaying_) return;
+    if (recordingOn_) {
+        if (recording_.size() < maxRecorded_) {
+            recording_.push_back({frame_, event});
+        } else {
+            recordingOn_ = false;
+            host_.log().error("input: the recording is full at " + std::to_string(maxRecorded_) +
+                              " events; the rest of this run is not recorded");
+        }
+    }
+    apply(event);
+}
+
+// Values out of range come only from a damaged replay the reader let through or from misuse; each
+// entry point below already ignores or clamps them.
+void Input::apply(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    const auto inRange = [](std::int32_t code, int count) { return code >= 0 && code < count; };
+    switch (e.kind) {
+        case K::Key:
+            keyEvent(e.code, e.pressed);
+            break;
+        case K::MouseButton:
+            if (inRange(e.code, kMouseButtonCount))
+                mouseButtonEvent(static_cast<MouseButton>(e.code), e.pressed);
+            break;
+        case K::Pointer:
+            pointerEvent(e.position, e.movement);
+            break;
+        case K::Wheel:
+            wheelEvent(e.movement);
+            break;
+        case K::PadAdded:
+            pads_.try_emplace(e.pad);
+            break;
+        case K::PadButton:
+            if (inRange(e.code, kPadButtonCount))
+                padButtonEvent(e.pad, static_cast<PadButton>(e.code), e.pressed);
+            break;
+        case K::PadAxis:
+            if (inRange(e.code, kPadAxisCount)) padAxisEvent(e.pad, static_cast<PadAxis>(e.code), e.value);
+            break;
+        case K::PadRemoved:
+            padRemoved(e.pad);
+            break;
+        case K::Touch:
+            touchEvent(e.finger, e.phase, e.position);
+            break;
+        case K::Text:
+            textEvent(e.name);
+            break;
+        case K::FocusLost:
+            releaseEverything();
+            break;
+        case K::ScreenSize:
+            if (e.code > 0 && e.pad > 0) screen_ = {e.code, e.pad};
+            break;
+        case K::Button:
+            if (e.pressed) {
+                pressVirtualButton(e.name);
+            } else {
+                releaseVirtualButton(e.name);
+            }
+            break;
+        case K::Axis:
+            setVirtualAxis(e.name, e.value);
             break;
     }
+}
+
+void Input::startRecording(std::size_t maxEvents) {
+    recordingOn_ = true;
+    maxRecorded_ = maxEvents;
+}
+
+void Input::replay(std::vector<FramedInputEvent> events) {
+    assert(std::is_sorted(
+               events.begin(), events.end(),
+               [](const FramedInputEvent& a, const FramedInputEvent& b) { return a.frame < b.frame; }) &&
+           "replay events in frame order, as Input::recording() keeps them");
+    replayed_ = std::move(events);
+    nextReplayed_ = 0;
+    replaying_ = true;
+    script_.reset();
 }
 
 // ---- window and cursor -----------------------------------------------------------------------
@@ -570,7 +681,12 @@ void Input::startGamepads() {
 }
 
 void Input::setScreenSize(int widthPixels, int heightPixels) {
-    if (widthPixels > 0 && heightPixels > 0) screen_ = {widthPixels, heightPixels};
+    if (widthPixels <= 0 || heightPixels <= 0) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::ScreenSize;
+    e.code = widthPixels;
+    e.pad = heightPixels;
+    feed(e);
 }
 
 void Input::setCursorVisible(bool visible) {
@@ -731,7 +847,18 @@ void Input::refreshAxis(AxisState& a, float dt) {
 }
 
 void Input::beginFrame() {
-    if (script_) script_->playDue(*this, host_.clock());
+    if (replaying_) {
+        for (; nextReplayed_ < replayed_.size() && replayed_[nextReplayed_].frame <= frame_;
+             ++nextReplayed_) {
+            const InputEvent& e = replayed_[nextReplayed_].event;
+            apply(e);
+            if (e.kind == InputEvent::Kind::ScreenSize && replayedScreenSize_)
+                replayedScreenSize_(e.code, e.pad);
+        }
+    } else if (script_) {
+        script_->playDue(*this, host_.clock());
+    }
+    ++frame_;
 
     lastDevice_ = deviceSince_;
     touchSeen_ = touchSeenSince_;

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@
 
 #include "host/core/Host.h"
 #include "host/input/Bindings.h"
+#include "host/input/InputEvent.h"
 #include "host/input/InputSource.h"
 
 // SDL stays out of the game's headers.
@@ -52,8 +54,6 @@ struct _SDL_GameController;
 namespace gm {
 
 class InputScript;
-
-enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Cancelled };
 
 struct Touch {
     std::int64_t fingerId = 0;
@@ -104,6 +104,28 @@ public:
     bool playScript(const std::filesystem::path& file, std::string* error);
     void playScript(InputScript script);
     bool scriptFinished() const;
+
+    // ---- recording and replay ---------------------------------------------------------------
+    // Takes one event from outside (the backends and scripts all come through here). Recorded with
+    // frame() when recording; ignored while a replay plays, which is then the only input.
+    void feed(const InputEvent& event);
+    // Frames begun so far: an event fed now is taken in by frame number frame().
+    std::uint64_t frame() const { return frame_; }
+    // From now on, every event fed is kept with its frame, up to `maxEvents` (then one error line, and
+    // the rest of the run is not kept). The default holds hours of play.
+    static constexpr std::size_t kMaxRecordedEvents = 2'000'000;
+    void startRecording(std::size_t maxEvents = kMaxRecordedEvents);
+    const std::vector<FramedInputEvent>& recording() const { return recording_; }
+    // Plays these events, each at the start of its frame (in the order given within a frame), in
+    // place of the script and the backends. Frames must not go backwards: a list that does is
+    // misuse (assert; in release builds the events out of order play at the next frame start).
+    void replay(std::vector<FramedInputEvent> events);
+    bool replayFinished() const { return !replaying_ || nextReplayed_ == replayed_.size(); }
+    // Called with each screen size the replay plays (pixels), as the frame takes it in, so that the
+    // picture the interface lays out on can follow the recorded window's resizes.
+    void onReplayedScreenSize(std::function<void(int width, int height)> listener) {
+        replayedScreenSize_ = std::move(listener);
+    }
 
     // ---- named axes and buttons -------------------------------------------------------------
     // Smoothed: keys move the value towards ±1 at the axis's sensitivity and back at its gravity
@@ -264,6 +286,7 @@ private:
     void touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position);
     void textEvent(std::string_view utf8);
     void releaseEverything();  // focus lost: nothing stays stuck down
+    void apply(const InputEvent& e);
     void used(InputDevice device) { deviceSince_ = device; }
 
     void refreshPadAggregate();
@@ -325,6 +348,15 @@ private:
     bool touchSeen_ = false, touchSeenSince_ = false;
 
     std::unique_ptr<InputScript> script_;
+
+    std::uint64_t frame_ = 0;
+    bool recordingOn_ = false;
+    std::size_t maxRecorded_ = 0;
+    std::vector<FramedInputEvent> recording_;
+    bool replaying_ = false;
+    std::vector<FramedInputEvent> replayed_;
+    std::size_t nextReplayed_ = 0;
+    std::function<void(int, int)> replayedScreenSize_;
 };
 
 }  // namespace gm

@@ -261,45 +261,57 @@ void InputScript::playDue(Input& input, const Clock& clock) {
 
 void InputScript::play(Input& input, const Event& e) const {
     constexpr std::int32_t kScriptPad = -2;  // never an id SDL gives a real pad
+    using K = InputEvent::Kind;
+    InputEvent in;
+    in.pressed = e.pressed;
+    in.code = e.code;
+    in.pad = kScriptPad;
+    in.name = e.name;
+    in.value = e.value;
     switch (e.kind) {
         case Kind::Key:
-            input.keyEvent(e.code, e.pressed);
+            in.kind = K::Key;
             break;
         case Kind::MouseButton:
-            input.mouseButtonEvent(static_cast<MouseButton>(e.code), e.pressed);
+            in.kind = K::MouseButton;
             break;
         case Kind::MouseMove:
-            input.pointerEvent(e.vec, e.vec - input.pointerNow_);
+            in.kind = K::Pointer;
+            in.position = e.vec;
+            in.movement = e.vec - input.pointerNow_;
             break;
         case Kind::MouseMotion:
-            input.pointerEvent(input.pointerNow_, e.vec);
+            in.kind = K::Pointer;
+            in.position = input.pointerNow_;
+            in.movement = e.vec;
             break;
         case Kind::Wheel:
-            input.wheelEvent(e.vec);
+            in.kind = K::Wheel;
+            in.movement = e.vec;
             break;
         case Kind::PadButton:
-            input.padButtonEvent(kScriptPad, static_cast<PadButton>(e.code), e.pressed);
+            in.kind = K::PadButton;
             break;
         case Kind::PadAxis:
-            input.padAxisEvent(kScriptPad, static_cast<PadAxis>(e.code), e.value);
+            in.kind = K::PadAxis;
             break;
         case Kind::Button:
-            if (e.pressed) {
-                input.pressVirtualButton(e.name);
-            } else {
-                input.releaseVirtualButton(e.name);
-            }
+            in.kind = K::Button;
             break;
         case Kind::Axis:
-            input.setVirtualAxis(e.name, e.value);
+            in.kind = K::Axis;
             break;
         case Kind::Touch:
-            input.touchEvent(e.finger, e.phase, e.vec);
+            in.kind = K::Touch;
+            in.finger = e.finger;
+            in.phase = e.phase;
+            in.position = e.vec;
             break;
         case Kind::Text:
-            input.textEvent(e.name);
+            in.kind = K::Text;
             break;
     }
+    input.feed(in);
 }
 
 }  // namespace gm

@@ -1,5 +1,6 @@
 #include "host/level/SceneDump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,10 @@ constexpr double kScale = [] {
     return s;
 }();
 
+// Reals as the dump writes them: rounded for people and known-good files, or to the last bit for the
+// state hash.
+enum class Reals { Rounded, Exact };
+
 double rounded(double x) {
     const double r = std::round(x * kScale) / kScale;
     return r == 0 ? 0.0 : r;  // -0, and tiny negatives that round to it
@@ -38,17 +43,19 @@ json pathOf(const ObjectRef& ref) {
     return ref ? json(ref->path()) : json(nullptr);
 }
 
-json toJson(const Value& value);
+json toJson(const Value& value, Reals reals);
 
 struct ValueToJson {
+    Reals reals;
+    double real(float f) const { return reals == Reals::Exact ? double(f) : rounded(f); }
     json operator()(std::monostate) const { return nullptr; }
     json operator()(bool b) const { return b; }
     json operator()(std::int32_t i) const { return i; }
-    json operator()(float f) const { return rounded(f); }
+    json operator()(float f) const { return real(f); }
     json operator()(const std::string& s) const { return s; }
-    json operator()(glm::vec2 v) const { return {rounded(v.x), rounded(v.y)}; }
-    json operator()(glm::vec3 v) const { return {rounded(v.x), rounded(v.y), rounded(v.z)}; }
-    json operator()(glm::vec4 v) const { return {rounded(v.x), rounded(v.y), rounded(v.z), rounded(v.w)}; }
+    json operator()(glm::vec2 v) const { return {real(v.x), real(v.y)}; }
+    json operator()(glm::vec3 v) const { return {real(v.x), real(v.y), real(v.z)}; }
+    json operator()(glm::vec4 v) const { return {real(v.x), real(v.y), real(v.z), real(v.w)}; }
     json operator()(const ObjectRef& o) const { return pathOf(o); }
     json operator()(const ComponentRef& ref) const {
         const Component* c = ref.get();
@@ -57,7 +64,7 @@ struct ValueToJson {
     }
     json operator()(const ValueList& list) const {
         json out = json::array();
-        for (const Value& item : list) out.push_back(toJson(item));
+        for (const Value& item : list) out.push_back(toJson(item, reals));
         return out;
     }
     json operator()(const TemplateRef& t) const { return t ? json(t->name()) : json(nullptr); }
@@ -66,43 +73,76 @@ struct ValueToJson {
         return {{"target", pathOf(b.target)},
                 {"type", b.type ? json(b.type->name()) : json(nullptr)},
                 {"method", b.method.text()},
-                {"argument", b.argument.empty() ? json(nullptr) : toJson(b.argument.front())},
-                {"time", rounded(b.time)}};
+                {"argument", b.argument.empty() ? json(nullptr) : toJson(b.argument.front(), reals)},
+                {"time", real(b.time)}};
     }
 };
 
-json toJson(const Value& value) {
-    return std::visit(ValueToJson{}, value.v);
+json toJson(const Value& value, Reals reals) {
+    return std::visit(ValueToJson{reals}, value.v);
 }
 
-json dumpComponent(const Component& c) {
+bool leftOut(std::span<const UnhashedField> fields, std::string_view type, std::string_view field) {
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const UnhashedField& f) { return f.type == type && f.field == field; });
+}
+
+json dumpComponent(const Component& c, Reals reals, std::span<const UnhashedField> unhashed) {
     json fields = json::object();
-    for (const FieldInfo& f : c.type().fields()) fields[f.name] = toJson(f.get(c));
+    for (const FieldInfo& f : c.type().fields())
+        if (!leftOut(unhashed, c.type().name(), f.name)) fields[f.name] = toJson(f.get(c), reals);
     return {{"type", c.type().name()}, {"enabled", c.enabled()}, {"fields", std::move(fields)}};
 }
 
-json dumpObject(const SceneObject& o) {
+json dumpObject(const SceneObject& o, Reals reals, std::span<const UnhashedField> unhashed) {
     json components = json::array();
-    for (const Component* c : o.components()) components.push_back(dumpComponent(*c));
+    for (const Component* c : o.components()) components.push_back(dumpComponent(*c, reals, unhashed));
     const glm::vec3 p = o.transform().position();
     const glm::vec3 r = o.transform().eulerAngles();
+    const bool exact = reals == Reals::Exact;
+    const json position =
+        exact ? json{double(p.x), double(p.y), double(p.z)} : json{rounded(p.x), rounded(p.y), rounded(p.z)};
+    const json rotation = exact ? json{double(r.x), double(r.y), double(r.z)}
+                                : json{roundedAngle(r.x), roundedAngle(r.y), roundedAngle(r.z)};
     return {{"path", o.path()},
             {"scene", o.scene() ? json(o.scene()->name) : json(nullptr)},
             {"tag", o.tag()},
             {"layer", o.layer()},
             {"activeSelf", o.activeSelf()},
             {"activeInHierarchy", o.activeInHierarchy()},
-            {"position", {rounded(p.x), rounded(p.y), rounded(p.z)}},
-            {"rotation", {roundedAngle(r.x), roundedAngle(r.y), roundedAngle(r.z)}},
+            {"position", position},
+            {"rotation", rotation},
             {"components", std::move(components)}};
+}
+
+json dumpWith(const Host& host, Reals reals, std::span<const UnhashedField> unhashed) {
+    json objects = json::array();
+    for (const SceneObject* o : host.objectsInSceneOrder())
+        objects.push_back(dumpObject(*o, reals, unhashed));
+    return {{"objects", std::move(objects)}};
 }
 
 }  // namespace
 
 json dumpScene(const Host& host) {
-    json objects = json::array();
-    for (const SceneObject* o : host.objectsInSceneOrder()) objects.push_back(dumpObject(*o));
-    return {{"objects", std::move(objects)}};
+    return dumpWith(host, Reals::Rounded, {});
+}
+
+std::uint64_t stateHash(const Host& host, std::span<const UnhashedField> leftOut) {
+    const std::string text =
+        dumpWith(host, Reals::Exact, leftOut).dump(-1, ' ', false, json::error_handler_t::replace);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string stateHashText(std::uint64_t hash) {
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+    return out;
 }
 
 bool writeSceneDump(const Host& host, const std::filesystem::path& file, Log& log) {

@@ -25,8 +25,12 @@
 // name share a path, so a path alone may not tell them apart; their entries still come in sibling
 // order.
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace gm {
 
@@ -37,6 +41,21 @@ class Log;
 inline constexpr int kSceneDumpDecimals = 4;
 
 nlohmann::json dumpScene(const Host& host);
+
+// A field of a component type that the state hash leaves out: one that cannot match across runs of
+// the same play (an address the system handed out, a wall-clock time, text from a server).
+struct UnhashedField {
+    std::string_view type;   // the registered type name
+    std::string_view field;  // the registered field name
+};
+
+// A hash of the scene's state, for telling whether two runs ended the same: the scene dump with
+// every real to its last bit (not rounded), without the `leftOut` fields, in its written order
+// (objects in scene order, keys sorted), hashed with 64-bit FNV-1a. The same on every machine that
+// computes the same state: no addresses, no unordered walks, no locale.
+std::uint64_t stateHash(const Host& host, std::span<const UnhashedField> leftOut);
+// 16 lower-case hex digits.
+std::string stateHashText(std::uint64_t hash);
 
 // Writes dumpScene as indented JSON (strings that are not valid UTF-8 get U+FFFD in place of the bad
 // bytes). False, with one error line naming the file, when it cannot be written.
