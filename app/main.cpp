@@ -15,6 +15,7 @@
 #include "LocalBoard.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
+#include "host/core/HostStats.h"
 #include "host/input/Input.h"
 #include "host/level/LevelLibrary.h"
 #include "host/level/SceneDump.h"
@@ -45,6 +46,7 @@ struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;
     std::optional<double> fixedDt;
+    std::optional<std::uint64_t> statsEvery;
     std::uint64_t seed = 0;
     std::string dataDir;
     std::string logFile;
@@ -208,6 +210,8 @@ int run(const Options& options, const char* argv0) {
             host.settings().save();
         }
         window->present();  // writes the screenshot, or one line saying why it could not
+        if (options.statsEvery && (frame + 1) % *options.statsEvery == 0)
+            host.log().info(gm::formatHostStats(gm::sampleHostStats(host)));
         if (shoot) {
             screenshot = window->screenshotsSaved() > savedBefore ? Shot::Saved : Shot::Failed;
         }
@@ -263,6 +267,10 @@ int main(int argc, char** argv) {
                            : "expects seconds from 0.0001 to 1, not \"" + text + "\"";
             },
             "S", "frame length"));
+    app.add_option("--stats-every", options.statsEvery,
+                   "Log the live object, sequence and delayed-call counts and the memory in use every N "
+                   "frames (soak runs)")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000'000}).description(""));
     app.add_option("--seed", options.seed, "Seed of the game's chance source");
     app.add_option("--data-dir", options.dataDir,
                    "Folder for stored settings (default: the user's data folder)")
