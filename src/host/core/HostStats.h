@@ -2,7 +2,8 @@
 // What a long run watches for leaks: the host's live objects, running sequences, pending delayed calls
 // and delayed destructions, and the resident memory of the process. In steady play each count rises
 // and falls with the zombies on the field but has a ceiling; one that only climbs is a leak.
-// Sampling walks nothing and reads one small /proc file: cheap once every few seconds, not per frame.
+// A sample counts the running sequences and reads one small /proc file: cheap once every few seconds,
+// not meant for every frame.
 
 #include <cstdint>
 #include <optional>
