@@ -3,8 +3,9 @@
 // the real executable for 100 s of frames (over 60 s of game time) at full speed, the game logging its
 // counts every 2 s (--stats-every). The field fills with zombies through a life and empties at the retry:
 // after the first minute no count's highest passes that of the first minute by more than a quarter and
-// 20, nor its lowest (a life's start) by more than 20, and resident memory grows by less than 8 MiB. `make
-// soak` runs the same play, with the same rules, for half an hour (tools/soak).
+// 20, nor its lowest (a life's start) by more than 20, and resident memory grows by less than 8 MiB (not
+// checked under AddressSanitizer, whose quarantine holds freed memory). `make soak` runs the same play,
+// with the same rules, for half an hour (tools/soak).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,6 +35,11 @@ constexpr int kFrames = 5000;  // 100 s of frames: a first life, a revive, a sec
 constexpr int kStatsEvery = 100;
 constexpr double kWarmUpSeconds = 60;
 constexpr std::uint64_t kRssGrowthKiB = 8 * 1024;
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 // As tools/soak: after the warm-up a count's highest may pass that of the warm-up by a quarter and 20
 // more, its lowest that of the warm-up by 20 (a zombie left behind by a reload is some 180 objects).
 constexpr double kCountSlackShare = 0.25;
@@ -139,8 +145,12 @@ TEST(SoakTest, AMinuteOfTheBotsPlayKeepsMemoryAndTheHostsCountsFlat) {
     }
     const std::uint64_t base = warm.back().residentKiB;
     ASSERT_GT(base, 0u) << "resident memory is read";
-    EXPECT_LE(after.back().residentKiB, base + kRssGrowthKiB)
-        << "resident memory grew from " << base << " KiB after the warm-up";
+    // Under AddressSanitizer freed memory waits in its quarantine (up to 256 MiB) before reuse, so resident
+    // memory climbs by design there; the counts above still hold it to account.
+    if (!kAddressSanitizer) {
+        EXPECT_LE(after.back().residentKiB, base + kRssGrowthKiB)
+            << "resident memory grew from " << base << " KiB after the warm-up";
+    }
     EXPECT_EQ(gm::test::unexpectedErrors(log), "");
 }
 
