@@ -10,7 +10,7 @@ RUN_ARGS     ?=
 # Where `make install` puts the game: PREFIX/bin, PREFIX/share/gravemoor, the menu entry and icon.
 PREFIX       ?= $(HOME)/.local
 
-.PHONY: all build deps run test sanitize fuzz bench clean format check-format install
+.PHONY: all build deps run test sanitize fuzz bench soak clean format check-format install
 
 all: build
 
@@ -49,6 +49,12 @@ fuzz: deps
 
 bench: build
 	./$(BUILD_DIR)/gravemoor_bench $(BENCH_ARGS)
+
+# The bot's play of BigScene headless for SOAK_MINUTES of play at full speed, memory and the host's counts
+# sampled; writes BUILD_DIR/soak/report.txt and fails when either climbs after the first minute (tools/soak).
+SOAK_MINUTES ?= 30
+soak: build
+	@tools/soak --minutes $(SOAK_MINUTES) --build-dir $(BUILD_DIR)
 
 # Code layout (.clang-format) and level layout (tools/format-level): `make format` writes both.
 format: deps

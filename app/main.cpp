@@ -16,6 +16,7 @@
 #include "core/ReplayedState.h"
 #include "host/audio/Audio.h"
 #include "host/core/Host.h"
+#include "host/core/HostStats.h"
 #include "host/input/Input.h"
 #include "host/input/Replay.h"
 #include "host/level/LevelLibrary.h"
@@ -47,6 +48,7 @@ struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;
     std::optional<double> fixedDt;
+    std::optional<std::uint64_t> statsEvery;
     std::uint64_t seed = 0;
     std::string dataDir;
     std::string logFile;
@@ -255,6 +257,8 @@ int run(Options options, const char* argv0) {
             host.settings().save();
         }
         window->present();  // writes the screenshot, or one line saying why it could not
+        if (options.statsEvery && (frame + 1) % *options.statsEvery == 0)
+            host.log().info(gm::formatHostStats(gm::sampleHostStats(host)));
         if (shoot) {
             screenshot = window->screenshotsSaved() > savedBefore ? Shot::Saved : Shot::Failed;
         }
@@ -332,6 +336,10 @@ int main(int argc, char** argv) {
                            : "expects seconds from 0.0001 to 1, not \"" + text + "\"";
             },
             "S", "frame length"));
+    app.add_option("--stats-every", options.statsEvery,
+                   "Log the live object, sequence and delayed-call counts and the memory in use every N "
+                   "frames (soak runs)")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000'000}).description(""));
     app.add_option("--seed", options.seed, "Seed of the game's chance source");
     app.add_option("--data-dir", options.dataDir,
                    "Folder for stored settings (default: the user's data folder)")

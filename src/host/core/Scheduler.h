@@ -46,6 +46,7 @@ public:
 
     void destroyLater(ObjectRef object, double delaySeconds);
     void destroyLater(ComponentRef component, double delaySeconds);
+    std::size_t pendingDestructions() const { return destroys_.size(); }
 
     // ---- sequences -------------------------------------------------------------------------
     // Runs the first step at once. `name` is empty for sequences started by reference.
