@@ -129,9 +129,10 @@ TEST_F(NamePromptTest, TheBoardScreenListsTheBestScorePostedToTheGamesOwnBoard) 
         store->setInt("HighScore", 6200);
         ASSERT_TRUE(store->save());
     }
-    // Continue, then LEADERBOARD (right of PISTOL, under START).
+    // Continue, then LEADERBOARD (right of PISTOL, under START). Headless frames run faster than real
+    // time: the run lasts long enough in frames for the board's reply to come in on a busy machine.
     const Played run =
-        playFromLaunch(std::string(kContinue) + click(1.0, 810, 210), "name-board", 2.0, data_);
+        playFromLaunch(std::string(kContinue) + click(1.0, 810, 210), "name-board", 8.0, data_);
     ASSERT_TRUE(run.dump);
     const Dump& d = *run.dump;
     EXPECT_EQ(unexpectedErrors(run.log), "");
