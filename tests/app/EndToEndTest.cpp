@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,25 +43,21 @@ using gm::test::Dump;
 using nlohmann::json;
 
 constexpr double kFrameSeconds = 0.02;
+// A launch that hangs is stopped, not waited for: every headless run takes about a second.
+constexpr std::chrono::seconds kLongestRun{60};
 constexpr const char* kController = "Player/PlayerController/";
 constexpr const char* kGameOver = "GameOver";
 constexpr const char* kStartMenu = "HUD/StartOverlay";
 
-std::string press(double at, const std::string& device, const std::string& name) {
+// A key (or another device's button) held from `from` to `to` seconds.
+std::string hold(double from, double to, const std::string& name, const std::string& device = "key") {
     char line[96];
-    std::snprintf(line, sizeof line, "%.2f %s down %s\n%.2f %s up %s\n", at, device.c_str(), name.c_str(),
-                  at + 0.05, device.c_str(), name.c_str());
+    std::snprintf(line, sizeof line, "%.2f %s down %s\n%.2f %s up %s\n", from, device.c_str(), name.c_str(),
+                  to, device.c_str(), name.c_str());
     return line;
 }
 std::string key(double at, const std::string& name) {
-    return press(at, "key", name);
-}
-// A key held from `from` to `to` seconds.
-std::string hold(double from, double to, const std::string& name) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%.2f key down %s\n%.2f key up %s\n", from, name.c_str(), to,
-                  name.c_str());
-    return line;
+    return hold(at, at + 0.05, name);
 }
 
 const json& score(const Dump& d) {
@@ -166,8 +163,9 @@ protected:
             const bool last = &stage == &launch.stages.back();
             const int frames = static_cast<int>(std::lround(stage.at / kFrameSeconds));
             ++stageCount_;
-            for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}})
-                if (!shots_.empty()) screenshot(stage, frames, start, script, before, width, height);
+            if (!shots_.empty())
+                for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}})
+                    screenshot(stage, frames, start, script, before, width, height);
             const fs::path stageData = last ? data() : fresh(before, root_ / "stage");
             const fs::path dumpFile = root_ / "dump.json";
             const fs::path logFile = root_ / "game.log";
@@ -177,7 +175,7 @@ protected:
             args.insert(args.end(),
                         {"--headless", "--log=" + logFile.string(), "--dump=" + dumpFile.string()});
             args.insert(args.end(), start.begin(), start.end());
-            const gm::test::GameRun run = gm::test::runGame(args, root_);
+            const gm::test::GameRun run = gm::test::runGame(args, root_, {}, kLongestRun);
             ASSERT_EQ(run.status, 0) << run.err;
             const std::string log = gm::test::readFile(logFile);
             EXPECT_EQ(gm::test::unexpectedErrors(log), "");
@@ -296,7 +294,7 @@ TEST_F(EndToEndTest, APlayerGoesFromTheFirstLaunchThroughAWholeGameAndBackToTheM
                                  key(4.0, "E") + hold(4.3, 5.55, "S") + hold(5.6, 6.4, "D") +
                                  hold(6.5, 7.1, "W") + hold(7.2, 8.5, "D") + key(8.7, "E") +
                                  hold(9.0, 10.3, "A") + hold(10.4, 11.0, "S") + hold(11.1, 12.1, "S") +
-                                 hold(12.2, 13.5, "A") + press(14.0, "pad", "DPadUp");
+                                 hold(12.2, 13.5, "A") + hold(14.0, 14.05, "DPadUp", "pad");
     play({"shopping",
           false,
           {},
