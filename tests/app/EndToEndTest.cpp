@@ -403,4 +403,33 @@ TEST_F(EndToEndTest, APlayerGoesFromTheFirstLaunchThroughAWholeGameAndBackToTheM
             }}}});
 }
 
+// The level as it ships, with nothing placed for the bot: the spawners' zombies walk in from the
+// graveyard's edge, and the bot, the chainsaw running and turning slowly on the spot, cuts the first one
+// that reaches it down: a spawned zombie's kill and its points, while the others strike.
+TEST(EndToEndSpawnedTest, ASpawnedZombieFallsToTheRunningChainsaw) {
+    std::string script =
+        "0.50 key down Return\n0.55 key up Return\n"  // START
+        "1.00 key down 2\n1.05 key up 2\n"            // the chainsaw
+        "1.20 mouse down Left\n";                     // running
+    for (int step = 0; step * 0.05 < 40; ++step)
+        script += std::to_string(1.3 + step * 0.05) + " mouse motion 6 0\n";
+    const gm::test::Played run = gm::test::play(script, "spawned-kill", 40.0);
+    ASSERT_TRUE(run.dump);
+    const Dump& d = *run.dump;
+    EXPECT_EQ(gm::test::unexpectedErrors(run.log), "");
+    int dead = 0, coming = 0;
+    for (const json& o : d.objects()) {
+        if (o.value("path", "").find('/') != std::string::npos) continue;
+        dead += o.value("tag", "") == "Dead Ghoul";
+        coming += o.value("tag", "") == "Ghoul";
+    }
+    EXPECT_GE(dead, 1) << "a spawned zombie cut down";
+    EXPECT_GT(coming, 0) << "and more still coming";
+    EXPECT_EQ(d.fields("ScoreKeeper", "HighScore.Score").at("score").get<int>(), 100 * dead);
+    EXPECT_EQ(d.textOf("HUD/Gui/ScoreText"), std::to_string(100 * dead));
+    const int health = d.fields("Player", "Health").at("curHealth").get<int>();
+    EXPECT_GT(health, 0);
+    EXPECT_LT(health, 50) << "the others' blows landed";
+}
+
 }  // namespace
