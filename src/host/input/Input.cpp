@@ -426,13 +426,13 @@ void Input::touchEvent(std::int64_t finger, TouchPhase phase, glm::vec2 position
     }
 }
 
-// On-screen controls keep their own presses: they release them through the UI.
 void Input::textEvent(std::string_view utf8) {
     const std::size_t room = kMaxTypedBytes - std::min(kMaxTypedBytes, typedSince_.size());
     if (utf8.size() > room) return;  // a flood of text is dropped whole, never cut inside a character
     typedSince_.append(utf8);
 }
 
+// On-screen controls keep their own presses: they release them through the UI.
 void Input::releaseEverything() {
     for (Switch& k : keys_) k.set(false);
     for (Switch& m : mouse_) m.set(false);
