@@ -40,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using gm::test::Dump;
+using gm::test::storedString;
 using nlohmann::json;
 
 constexpr double kFrameSeconds = 0.02;
@@ -79,27 +80,8 @@ std::string heldGun(const Dump& d) {
 int storedInt(const fs::path& data, const std::string& key) {
     return gm::test::storedInt(data, key, -999);
 }
-std::string storedString(const fs::path& data, const std::string& key) {
-    gm::Log log;
-    const auto store = gm::Settings::open(data / "settings.db", log);
-    return store ? store->getString(key) : "(no store)";
-}
 
 // The levels of the launches that cannot wait for the level as it ships (see the top of the file).
-void addZombieAhead(json& scene) {
-    // A plain zombie 8 m ahead of the start, turned towards the player; every drop it can make is its
-    // money drop, so the roll the seed gives, if any, gives money.
-    json drops = json::object();
-    for (const char* field : {"MoneyDrop", "HealthPack", "SlowTimePerkObject", "BoomPerkObject",
-                              "InstantKillPerkObject", "DoublePointsPerkObject"})
-        drops[field] = {{"path", "Walker/MoneyDrop"}};
-    scene.at("objects").push_back(
-        {{"template", "ZombieGhoul"},
-         {"name", "Walker"},
-         {"position", {0, 0, 0}},
-         {"rotation", {0, 180, 0}},
-         {"overrides", {{{"path", ""}, {"components", {{{"type", "BasicDamage"}, {"fields", drops}}}}}}}});
-}
 void weakenTheField(json& scene) {
     for (json& o : scene.at("objects"))
         if (o.value("template", "") == "ForceField")
@@ -262,7 +244,7 @@ TEST_F(EndToEndTest, APlayerGoesFromTheFirstLaunchThroughAWholeGameAndBackToTheM
         key(0.5, "Return") + "1.00 mouse down Left\n4.00 mouse up Left\n" + hold(4.2, 4.9, "W");
     play({"fight",
           false,
-          addZombieAhead,
+          gm::test::addMoneyZombieAhead,
           fight,
           {{"kill", 4.1,
             [](const Dump& d, const fs::path&) {

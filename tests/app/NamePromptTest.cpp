@@ -30,12 +30,6 @@ constexpr const char* kPrompt = "HUD/NamePrompt";
 constexpr const char* kClient = "dreamloPrefab";
 constexpr const char* kContinue = "0.60 key down Return\n0.65 key up Return\n";
 
-std::string storedName(const fs::path& dataDir) {
-    gm::Log log;
-    const auto store = gm::Settings::open(dataDir / "settings.db", log);
-    return store ? store->getString("UsernameKey") : "(no store)";
-}
-
 bool gameStarted(const Dump& d) {
     return d.fields("HUD", "MyPauseMenu").at("gamestarted").get<bool>();
 }
@@ -67,7 +61,7 @@ TEST_F(NamePromptTest, TheNameTypedAtTheFirstLaunchIsKeptAndTheNextLaunchSkipsTh
     EXPECT_FALSE(first.dump->active(kPrompt));
     EXPECT_TRUE(gameStarted(*first.dump)) << "the Enter after the prompt pressed START";
     EXPECT_EQ(storedInt(data_, gm::test::kFirstLaunchKey), 1);
-    EXPECT_EQ(storedName(data_), "Ann Lee");
+    EXPECT_EQ(gm::test::storedString(data_, "UsernameKey"), "Ann Lee");
 
     // The next launch: the stored name, no prompt; Enter goes straight to the start menu's START.
     const Played next =
@@ -113,7 +107,7 @@ TEST_F(NamePromptTest, APadOrATapConfirmsTheOfferedName) {
         EXPECT_EQ(unexpectedErrors(run.log), "");
         EXPECT_FALSE(run.dump->active(kPrompt));
         EXPECT_EQ(storedInt(data_, gm::test::kFirstLaunchKey), 1);
-        const std::string name = storedName(data_);
+        const std::string name = gm::test::storedString(data_, "UsernameKey");
         EXPECT_EQ(name.rfind("Survivor", 0), 0u) << name;
         EXPECT_EQ(name.size(), 12u) << name;
     }

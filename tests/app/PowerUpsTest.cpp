@@ -25,19 +25,7 @@ using nlohmann::json;
 // scene the kill rolls a drop, and the test says so plainly if a change to the game's draws ever
 // makes it roll nothing.
 fs::path sceneWithAZombieAhead(const fs::path& folder) {
-    return gm::test::writtenLevel(folder, "ZombieAhead.json", [](json& scene) {
-        json drops = json::object();
-        for (const char* field : {"MoneyDrop", "HealthPack", "SlowTimePerkObject", "BoomPerkObject",
-                                  "InstantKillPerkObject", "DoublePointsPerkObject"})
-            drops[field] = {{"path", "Walker/MoneyDrop"}};
-        scene.at("objects").push_back(
-            {{"template", "ZombieGhoul"},
-             {"name", "Walker"},
-             {"position", {0, 0, 0}},
-             {"rotation", {0, 180, 0}},
-             {"overrides",
-              {{{"path", ""}, {"components", {{{"type", "BasicDamage"}, {"fields", drops}}}}}}}});
-    });
+    return gm::test::writtenLevel(folder, "ZombieAhead.json", gm::test::addMoneyZombieAhead);
 }
 
 // Whether the first component of `type` on the object is enabled (false when there is none).
